@@ -1,6 +1,10 @@
 #pragma once
 // The form built on a SlotRecorder, as MainWindow's constructor builds it.
+#include <QAbstractButton>
 #include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
 #include <QWidget>
 
 #include "slot_recorder.h"
@@ -26,5 +30,13 @@ struct FormFixture {
             if (tabs && tabs->indexOf(p) >= 0)
                 tabs->setCurrentWidget(p);
         }
+    }
+
+    // Check boxes and radio buttons take a click only on their indicator
+    // and caption, not on the rest of their geometry.
+    void click(QAbstractButton* button) {
+        showPageOf(button);
+        const int x = std::min(button->width(), button->sizeHint().width()) / 2;
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(x, button->height() / 2));
     }
 };

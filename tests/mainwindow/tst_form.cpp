@@ -170,6 +170,7 @@ private slots:
     void tabPages();
     void menusAndActions();
     void limitsAndShapes();
+    void captionsFitTheirWidgets();
 };
 
 void FormTest::widgetsOfFrameAndPages_data() {
@@ -415,6 +416,24 @@ void FormTest::limitsAndShapes() {
         QVERIFY2(form.find<QLabel>(name)->alignment() & Qt::AlignRight, name);
     for (const char* name : {"label_46", "label_47"})
         QVERIFY2(form.find<QLabel>(name)->alignment() & Qt::AlignLeft, name);
+}
+
+// Every page of the form, so that a cut caption anywhere fails.
+void FormTest::captionsFitTheirWidgets() {
+    FormFixture form;
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    for (QWidget* w : form.window.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || !(qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) ||
+                                           qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
+            continue;
+        form.showPageOf(w);
+        const QSize hint = w->sizeHint();
+        QVERIFY2(hint.width() <= w->width() && hint.height() <= w->height(),
+                 qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                                .arg(w->objectName(), captionOf(w))
+                                .arg(hint.width()).arg(hint.height()).arg(w->width()).arg(w->height())));
+    }
 }
 
 QTEST_MAIN(FormTest)
