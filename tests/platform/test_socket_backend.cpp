@@ -90,7 +90,7 @@ private slots:
     void dataAroundAnswersIsQueued();
     void flushDropsDataBeforeItsAnswer();
     void readTakesAtMostTheCountAndReturnsEarly();
-    void readFailsAfterItsTimeout();
+    void silentDeviceTimesOut();
     void queueCheckTakesInWaitingData();
     void openIsExclusive();
     void closedConnectionFailsEveryOperation_data() { AddHandleOperations(); }
@@ -278,20 +278,32 @@ void TestSocketBackend::readTakesAtMostTheCountAndReturnsEarly()
     QVERIFY(elapsed.elapsed() < 2000);
 }
 
-void TestSocketBackend::readFailsAfterItsTimeout()
+void TestSocketBackend::silentDeviceTimesOut()
 {
-    const UsbDeviceHandle handle = openBox();
+    // The one real-time wait of these tests: two time-outs of 20 ms.
+    const UsbDeviceHandle handle = openBox([this](char type, const Bytes& payload) {
+        if (type == 'W' && payload == Bytes{0xEE})
+            return Bytes{};
+        return box_->plainAnswer(type, payload);
+    });
     QVERIFY(handle != kUsbInvalidHandle);
-    QCOMPARE(UsbSetTimeouts(20, 1000), 0);
+    QCOMPARE(UsbSetTimeouts(20, 20), 0);
     QElapsedTimer elapsed;
     elapsed.start();
     uint8_t buffer[4];
     uint32_t got = 7;
     QVERIFY(UsbRead(handle, buffer, 4, &got) != 0);
     QCOMPARE(got, 0u);
-    QVERIFY(elapsed.elapsed() >= 20);
-    // Only the wait failed: the device is still there.
+    // A read that found nothing leaves the device usable.
     QCOMPARE(WriteBytes(handle, {1}), 0);
+
+    QVERIFY(WriteBytes(handle, {0xEE}) != 0);
+    QVERIFY(elapsed.elapsed() >= 40);
+    // A request left unanswered puts the device out of step: a late answer
+    // must not be taken for the next request's, so the connection is over.
+    box_->push(Msg('w', {1}));
+    QVERIFY(WriteBytes(handle, {1}) != 0);
+    QCOMPARE(Queued(handle), 9999u);
 }
 
 void TestSocketBackend::queueCheckTakesInWaitingData()
