@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "bootloader_commands.h"
 #include "device_search.h"
+#include "flash_sequence.h"
+#include "image_load.h"
 #include "platform/desktop.h"
 #include "update_session.h"
 
@@ -24,8 +27,9 @@ int UpdateThread(const PaintLineFn& paint)
         OpenDevice(*session);
         if (session->handle == kUsbInvalidHandle || AppModeFound != 0) UpdateOk = 0;
     }
-    // The carried image and its flash come next; until then a run ends here.
-    UpdateOk = 0;
+    if (UpdateOk == 1) LoadFirmwareImage(*session);
+    if (UpdateOk == 1) ConfirmAndFlash(*session);
+    if (UpdateOk == 1 && !StartApplication(*session)) platform::OwnerlessWarning("Error Resetting Firmware");
     CloseDevice(*session);
     paint(10, UpdateOk == 1 ? "Firmware update ok           " : "Firmware  not updated            ");
     paint(40, "You must power cycle your unit                       ");

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/ownerless_box_qt.h"
+#include "qt_question.h"
 #include "updater_window.h"
 
 namespace updater {
@@ -11,6 +12,7 @@ int UpdaterMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
     platform::InstallQtOwnerlessWarning();
+    InstallQtQuestion();
     UpdaterWindow window;
     window.show();
     window.paintStartUpLines();
