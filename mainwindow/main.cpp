@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "mainwindow.h"
+#include "platform/ownerless_box_qt.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    platform::InstallQtOwnerlessWarning();
+    MainWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The configuration program's one window. Its implementation is split into
+// one file per subsystem; the form `ParvelinForm` is built by uic.
+#include <QMainWindow>
+#include <cstdint>
+
+#include "devicelink/status_message_sink.h"
+
+class QCloseEvent;
+class QProgressBar;
+class Ui_MainWindow;
+
+class MainWindow : public QMainWindow, public StatusMessageSink {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void showStatusMessage(const QString& text, int milliseconds) override;
+
+    bool ReadDevicePage(uint8_t page, uint8_t* reply, uint8_t count);
+    bool WriteDeviceValue(uint8_t settingId, uint8_t value);
+    bool ReadDeviceValues(uint8_t* reply, uint8_t count);
+    bool WriteDeviceBlock(const uint8_t* block);
+
+public slots:
+    void on_ProgressChange(int, int);
+
+private slots:
+    void SaveEDIDtoFile();
+    void LoadEDIDfromFile();
+    void FileExit();
+    void FileAbout();
+    void ReadEDID();
+    void WriteEDID();
+    void WriteCEC();
+    void CalculateChkSum();
+    void SetActivePort();
+    void SetAutoSwitch();
+    void SetHDCP_Version();
+    void SetEDID_Mode();
+    void SetEPState();
+    void setPreset4k30Mode();
+    void setPreset4k60Mode();
+    void setPreset4k60HdrMode();
+    void setAutoScaleNoUpscale();
+    void setAviCustom();
+    void setHdrCustom();
+    void setVsiCustom();
+    void setAviDisable();
+    void setHdrDisable();
+    void setVsiDisable();
+    void setAudioFlags();
+    void forceHdr();
+    void setSwPriority();
+    void changeCustomEdid();
+    void sendHDR();
+    void createHdrIf();
+    void sendAVI();
+    void sendVsi();
+    void setDolbyVision();
+    void setOled();
+    void setLogoLed();
+    void setOledReverse();
+    void setOledMenuPage();
+    void setOledRotate();
+    void setOledFade();
+    void setOsdCustomText();
+    void setOsdParam();
+    void setDvBlock();
+    void setHotPlug();
+    void setAudioVolBassTreb();
+    void setMuteAudioBot();
+    void on_cmbMacro0A_currentIndexChanged();
+    void on_cmbMacro1A_currentIndexChanged();
+    void on_cmbMacro2A_currentIndexChanged();
+    void on_cmbMacro3A_currentIndexChanged();
+    void on_cmbMacro4A_currentIndexChanged();
+    void on_cmbMacro5A_currentIndexChanged();
+    void setBt2020();
+    void factoryReset();
+    void setYUV();
+    void setCEC();
+    void setArcHbr();
+    void setCecLa();
+    void readTvEdidA();
+    void readTvEdidB();
+    void readRxTopEdid();
+    void readRxBotEdid();
+    void set3D();
+    void setEdidAlgo();
+    void setPort0ScalePara();
+    void setPort1ScalePara();
+    void setAutoScale();
+    void LoadParvelinEpStateFromFile();
+    void SaveParvelinEpStateToFile();
+    void setBaudRate();
+    void setMacro();
+    void setJvcRs232();
+    void setHtpcMode();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ConnectAndLoadState();
+    void StartPollTimer(int intervalMs);
+    void StopPollTimer();
+
+    QProgressBar* progressBar = nullptr;
+    // Kept until the destructor: a nested event loop may still deliver
+    // events after the close.
+    Ui_MainWindow* ui;
+};

@@ -1,0 +1,46 @@
+#include "prompt.h"
+
+#include <QFileDialog>
+
+namespace {
+
+class QtPrompt : public Prompt {
+public:
+    QMessageBox::StandardButton message(QWidget* parent, PromptKind kind, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override {
+        switch (kind) {
+        case PromptKind::About:
+            QMessageBox::about(parent, title, text);
+            return QMessageBox::Ok;
+        case PromptKind::Information:
+            return QMessageBox::information(parent, title, text, buttons, defaultButton);
+        case PromptKind::Warning:
+            return QMessageBox::warning(parent, title, text, buttons, defaultButton);
+        case PromptKind::Critical:
+            return QMessageBox::critical(parent, title, text, buttons, defaultButton);
+        case PromptKind::Question:
+            return QMessageBox::question(parent, title, text, buttons, defaultButton);
+        }
+        return QMessageBox::NoButton;
+    }
+
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
+
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    }
+};
+
+QtPrompt qtPrompt;
+Prompt* activePrompt = &qtPrompt;
+
+}  // namespace
+
+Prompt& WindowPrompt() { return *activePrompt; }
+
+void SetWindowPrompt(Prompt* prompt) { activePrompt = prompt ? prompt : &qtPrompt; }
