@@ -27,7 +27,12 @@ public:
 
 private:
     struct Open;
+    std::shared_ptr<InProcessDevice> visible(uint32_t index);
+    // Null when the handle is unknown or its device left the bus since.
+    Open* live(UsbDeviceHandle handle);
+
     std::mutex mutex_;
+    UsbDeviceHandle nextHandle_ = 1;
     std::vector<std::shared_ptr<InProcessDevice>> devices_;
     std::vector<std::shared_ptr<Open>> opens_;
 };
