@@ -10,3 +10,4 @@ quelta_add_test(tst_startup
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp
   LIBS quelta_mainwindow quelta_boxsim_inprocess)
 set_target_properties(tst_startup PROPERTIES AUTOMOC ON)
+target_include_directories(tst_startup PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "boxsim/box.h"
@@ -24,29 +25,11 @@
 #include "platform/inprocess_bus.h"
 #include "platform/usb_backend.h"
 #include "poll_timer.h"
-#include "prompt.h"
+#include "mainwindow/scripted_prompt.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-class ScriptedPrompt : public Prompt {
-public:
-    QStringList shown;
-    QMessageBox::StandardButton message(QWidget*, PromptKind, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        shown << title + " | " + text;
-        return QMessageBox::Ok;
-    }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        shown << "unexpected file dialog";
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        shown << "unexpected file dialog";
-        return {};
-    }
-};
 
 // The 57 combo boxes of the window.
 const QStringList kComboBoxes = {
@@ -96,8 +79,9 @@ class TestStartup : public QObject {
     std::unique_ptr<platform::FakeClock> clock;
     std::shared_ptr<usb::InProcessBus> bus;
     std::shared_ptr<boxsim::InProcessBox> device;
-    ScriptedPrompt prompt;
-    QStringList ownerless;
+    std::optional<ScriptedPrompt> prompt;
+    // Owner-less warnings and prompted boxes, in the order shown.
+    QStringList events;
 
     template <typename T>
     static T* child(MainWindow& w, const char* name) {
@@ -131,14 +115,14 @@ private slots:
         device.reset();
         DeviceReady = 0;
         PcbRevision = 0;
-        prompt.shown.clear();
-        ownerless.clear();
-        SetWindowPrompt(&prompt);
-        platform::SetOwnerlessWarning([this](const std::string& text) { ownerless << QString::fromStdString(text); });
+        prompt.emplace();
+        events.clear();
+        prompt->events = &events;
+        platform::SetOwnerlessWarning([this](const std::string& text) { events << QString::fromStdString(text); });
     }
 
     void cleanup() {
-        SetWindowPrompt(nullptr);
+        prompt.reset();
         platform::SetOwnerlessWarning(nullptr);
         usb::SetBackend(nullptr);
         clock.reset();
@@ -197,15 +181,15 @@ private slots:
         QCOMPARE(child<QLabel>(w, "lblGuiVer")->text(), QStringLiteral("GUI Version:"));
         QCOMPARE(int(DeviceReady), 0);
         QCOMPARE(PollTimerRunning, 0);
-        QVERIFY(prompt.shown.isEmpty());
+        QVERIFY(events.isEmpty());
     }
 
     void openFailed() {
         attachBox();
         box().faults().setOpenFailures(-1);
+        prompt->expectMessage(QMessageBox::Ok);
         MainWindow w;
-        QCOMPARE(ownerless, QStringList{"Usb device open error!"});
-        QCOMPARE(prompt.shown, QStringList{"QUELTA Utility | Hardware not found"});
+        QCOMPARE(events, (QStringList{"Usb device open error!", "QUELTA Utility: Hardware not found"}));
         QVERIFY(requests().empty());
         QCOMPARE(child<QComboBox>(w, "cmbInputSel")->count(), 0);
         QCOMPARE(child<QLabel>(w, "lblRx0Info")->text(), QStringLiteral("RX:"));
@@ -338,6 +322,25 @@ private slots:
         QCOMPARE(child<QSpinBox>(w, "sbJvcDelay")->value(), 30);
         for (int k = 0; k < 10; ++k)
             QCOMPARE(child<QComboBox>(w, QByteArray("cmbJvcPm") + QByteArray::number(k))->currentIndex(), k + 1);
+    }
+
+    // The metric's slot rounds to the new decimals, then clamps to the new range.
+    void thresholdFollowsItsMetric() {
+        attachBox();
+        MainWindow w;
+        auto* metric = child<QComboBox>(w, "cmbMacro0A");
+        auto* threshold = child<QDoubleSpinBox>(w, "sbMacro0B");
+        threshold->setValue(1000);
+        metric->setCurrentIndex(1);
+        QCOMPARE(threshold->decimals(), 4);
+        QCOMPARE(threshold->singleStep(), 0.0001);
+        QCOMPARE(threshold->value(), 6.5535);
+        metric->setCurrentIndex(0);
+        QCOMPARE(threshold->decimals(), 0);
+        QCOMPARE(threshold->maximum(), 65535.0);
+        QCOMPARE(threshold->value(), 7.0);
+        for (const Bytes& request : requests())
+            QVERIFY2(request[0] == 0x11, "the metric slots sent something");
     }
 
     void scalerGrid() {
