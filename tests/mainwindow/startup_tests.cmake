@@ -1,0 +1,13 @@
+quelta_add_test(tst_vocabularies
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_vocabularies.cpp
+  LIBS quelta_codecs)
+quelta_add_test(tst_startup_codecs
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup_codecs.cpp
+  LIBS quelta_codecs)
+set_target_properties(tst_vocabularies tst_startup_codecs PROPERTIES AUTOMOC ON)
+
+quelta_add_test(tst_startup
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp
+  LIBS quelta_mainwindow quelta_boxsim_inprocess)
+set_target_properties(tst_startup PROPERTIES AUTOMOC ON)
+target_include_directories(tst_startup PRIVATE ${PROJECT_SOURCE_DIR}/tests)
