@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QHash>
 #include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QSet>
 #include <QStackedWidget>
@@ -265,6 +267,7 @@ private slots:
     void eachTableSignalReachesItsSlotOnce();
     void everyOtherSignalReachesNoSlot();
     void focusChain();
+    void everyWidgetLiesInsideItsParent();
 };
 
 void FormAuditTest::recordHoldsEveryObjectOnce() {
@@ -402,6 +405,25 @@ void FormAuditTest::focusChain() {
     QStringList expected;
     for (const char* name : kFocusChain) expected << QString::fromLatin1(name);
     QCOMPARE(order, expected);
+}
+
+// A widget reaching past its page's edge is cut, caption and all.
+void FormAuditTest::everyWidgetLiesInsideItsParent() {
+    FormFixture form;
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    for (QObject* o : MembersOf(form.ui)) {
+        auto* w = qobject_cast<QWidget*>(o);
+        QWidget* parent = w ? w->parentWidget() : nullptr;
+        if (!parent || qobject_cast<QMenu*>(w) || qobject_cast<QStackedWidget*>(parent) ||
+            qobject_cast<QMainWindow*>(parent))
+            continue;
+        form.showPageOf(w);
+        QVERIFY2(parent->rect().contains(w->geometry()),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves %6 (%7x%8)")
+                                .arg(w->objectName()).arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                                .arg(parent->objectName()).arg(parent->width()).arg(parent->height())));
+    }
 }
 
 QTEST_MAIN(FormAuditTest)
