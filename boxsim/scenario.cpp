@@ -1,0 +1,260 @@
+#include "scenario.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "box.h"
+
+namespace boxsim {
+
+namespace {
+
+struct Line {
+    std::vector<std::string> words;
+    std::string text;  // the raw line, for "text"
+};
+
+bool ParseNumber(const std::string& word, long max, long* value) {
+    if (word.empty() || word.size() > 9) return false;
+    for (char c : word)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    *value = std::stol(word);
+    return *value <= max;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseHex(const std::vector<std::string>& words, size_t from, std::vector<uint8_t>* bytes) {
+    std::string digits;
+    for (size_t i = from; i < words.size(); ++i) digits += words[i];
+    if (digits.empty() || digits.size() % 2 != 0) return false;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        const int high = HexDigit(digits[i]);
+        const int low = HexDigit(digits[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes->push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return true;
+}
+
+bool ParseOneHexByte(const std::string& word, uint8_t* value) {
+    std::vector<uint8_t> bytes;
+    if (!ParseHex({word}, 0, &bytes) || bytes.size() != 1) return false;
+    *value = bytes[0];
+    return true;
+}
+
+class Parser {
+public:
+    explicit Parser(Box* box) : box_(box) {}
+    // Empty when the line is good, else why not.
+    std::string apply(const Line& line);
+
+private:
+    std::string bytesAt(uint8_t* area, size_t areaSize, const Line& line, size_t offsetWord);
+    std::string block(const Line& line);
+    std::string page(const Line& line);
+    std::string text(const Line& line);
+    std::string edid(const Line& line);
+    std::string fault(const Line& line);
+    std::string delay(const Line& line);
+    Edid* edidNamed(const std::string& name);
+
+    Box* box_;
+};
+
+std::string Parser::apply(const Line& line) {
+    const std::string& key = line.words[0];
+    const size_t n = line.words.size();
+    long value = 0;
+    if (key == "block") return block(line);
+    if (key == "page") return page(line);
+    if (key == "text") return text(line);
+    if (key == "edid") return edid(line);
+    if (key == "fault") return fault(line);
+    if (key == "delay") return delay(line);
+    if (key == "pcb") {
+        if (n != 2 || !ParseNumber(line.words[1], 255, &value)) return "pcb wants a value 0-255";
+        box_->state().pcbRevision = static_cast<uint8_t>(value);
+        return {};
+    }
+    if (key == "busy") {
+        if (n != 2 || !ParseNumber(line.words[1], 100000, &value)) return "busy wants a count";
+        box_->firmware().setBusyReadsAfterPrepare(static_cast<int>(value));
+        return {};
+    }
+    if (key == "start") {
+        if (n != 2 || line.words[1] != "bootloader") return "start wants \"bootloader\"";
+        box_->runBootloader();
+        return {};
+    }
+    return "unknown directive \"" + key + "\"";
+}
+
+std::string Parser::bytesAt(uint8_t* area, size_t areaSize, const Line& line, size_t offsetWord) {
+    long offset = 0;
+    std::vector<uint8_t> bytes;
+    if (line.words.size() <= offsetWord + 1 ||
+        !ParseNumber(line.words[offsetWord], static_cast<long>(areaSize) - 1, &offset))
+        return "wants an offset within the area and bytes";
+    if (!ParseHex(line.words, offsetWord + 1, &bytes)) return "bytes must be hex pairs";
+    if (static_cast<size_t>(offset) + bytes.size() > areaSize) return "bytes run past the end";
+    std::copy(bytes.begin(), bytes.end(), area + offset);
+    return {};
+}
+
+std::string Parser::block(const Line& line) {
+    return bytesAt(box_->state().block.data(), kBlockSize, line, 1);
+}
+
+std::string Parser::page(const Line& line) {
+    long number = 0;
+    if (line.words.size() < 2 || !ParseNumber(line.words[1], kMacroPage, &number) ||
+        !IsPage(static_cast<unsigned>(number)))
+        return "no such page";
+    return bytesAt(box_->state().pages[static_cast<size_t>(number)].data(), kPageDataSize, line, 2);
+}
+
+std::string Parser::text(const Line& line) {
+    long number = 0;
+    long offset = 0;
+    if (line.words.size() < 4 || !ParseNumber(line.words[1], kMacroPage, &number) ||
+        !IsPage(static_cast<unsigned>(number)))
+        return "no such page";
+    if (!ParseNumber(line.words[2], kPageDataSize - 1, &offset)) return "offset outside the page";
+    // The text starts after the third word and its blanks.
+    std::istringstream in(line.text);
+    std::string word;
+    for (int i = 0; i < 3; ++i) in >> word;
+    in >> std::ws;
+    std::string rest;
+    std::getline(in, rest);
+    if (static_cast<size_t>(offset) + rest.size() + 1 > kPageDataSize) return "text runs past the end";
+    PageData& data = box_->state().pages[static_cast<size_t>(number)];
+    std::copy(rest.begin(), rest.end(), data.begin() + offset);
+    data[static_cast<size_t>(offset) + rest.size()] = 0;
+    return {};
+}
+
+Edid* Parser::edidNamed(const std::string& name) {
+    BoxState& s = box_->state();
+    if (name == "tx0") return &s.sinkEdid[0];
+    if (name == "tx1") return &s.sinkEdid[1];
+    if (name == "rx0") return &s.presentedEdid[0];
+    if (name == "rx1") return &s.presentedEdid[1];
+    long table = 0;
+    if (name.rfind("table", 0) == 0 && ParseNumber(name.substr(5), kCustomTables, &table) &&
+        table >= 1)
+        return &s.tables[static_cast<size_t>(table - 1)];
+    return nullptr;
+}
+
+std::string Parser::edid(const Line& line) {
+    Edid* target = line.words.size() >= 3 ? edidNamed(line.words[1]) : nullptr;
+    if (!target) return "edid wants tx0, tx1, rx0, rx1 or table1-table100";
+    if (line.words.size() == 3 && line.words[2] == "checksums") {
+        FixEdidChecksums(target);
+        return {};
+    }
+    return bytesAt(target->data(), kEdidSize, line, 2);
+}
+
+std::string Parser::fault(const Line& line) {
+    const auto& w = line.words;
+    long count = -1;
+    if (w.size() >= 2 && (w[1] == "queuecheck" || w[1] == "open")) {
+        if (w.size() > 3 || (w.size() == 3 && !ParseNumber(w[2], 1000000, &count)))
+            return "fault " + w[1] + " wants at most a count";
+        if (w[1] == "open") box_->faults().setOpenFailures(static_cast<int>(count));
+        else box_->faults().setQueueCheckFailures(static_cast<int>(count));
+        return {};
+    }
+    Fault fault;
+    size_t i = 1;
+    if (i < w.size() && (w[i] == "read" || w[i] == "write" || w[i] == "boot")) {
+        if (w[i] == "boot") fault.target.bootloader = true;
+        else fault.target.direction = w[i] == "read" ? 0x11 : 0x10;
+        ++i;
+    }
+    if (i + 2 > w.size() || i + 3 < w.size()) return "fault wants an opcode and a kind";
+    const std::string& op = w[i];
+    const size_t colon = op.find(':');
+    uint8_t byte = 0;
+    if (!ParseOneHexByte(op.substr(0, colon), &byte)) return "opcode must be one hex byte";
+    fault.target.opcode = byte;
+    if (colon != std::string::npos) {
+        if (fault.target.bootloader || !ParseOneHexByte(op.substr(colon + 1), &byte))
+            return "operand must be one hex byte";
+        fault.target.operand = byte;
+    }
+    std::string kind = w[i + 1];
+    long length = 0;
+    if (kind.rfind("short=", 0) == 0) {
+        if (!ParseNumber(kind.substr(6), 1000, &length) || length == 0) return "short=N wants N >= 1";
+        kind = "short";
+    }
+    if (!FaultKindNamed(kind, &fault.kind)) return "unknown fault kind \"" + kind + "\"";
+    fault.shortLength = static_cast<size_t>(length);
+    if (i + 3 == w.size() && (!ParseNumber(w[i + 2], 1000000, &count) || count == 0))
+        return "count must be a number from 1";
+    fault.remaining = static_cast<int>(count);
+    box_->faults().add(fault);
+    return {};
+}
+
+std::string Parser::delay(const Line& line) {
+    long ms = 0;
+    const auto& w = line.words;
+    if (w.size() != 3 || !ParseNumber(w[2], 600000, &ms)) return "delay wants leave|boot|app and ms";
+    Timing& t = box_->timing();
+    if (w[1] == "leave") t.leaveAfterMs = static_cast<uint32_t>(ms);
+    else if (w[1] == "boot") t.bootReturnMs = static_cast<uint32_t>(ms);
+    else if (w[1] == "app") t.appReturnMs = static_cast<uint32_t>(ms);
+    else return "delay wants leave, boot or app";
+    return {};
+}
+
+}  // namespace
+
+bool ApplyScenario(const std::string& text, Box* box, std::string* error) {
+    Parser parser(box);
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        Line line;
+        line.text = raw;
+        std::istringstream words(raw);
+        for (std::string w; words >> w;) line.words.push_back(w);
+        if (line.words.empty() || line.words[0][0] == '#') continue;
+        const std::string why = parser.apply(line);
+        if (!why.empty()) {
+            *error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+    }
+    box->firmware().snapshotFactory();
+    return true;
+}
+
+bool LoadScenarioFile(const std::string& path, Box* box, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return ApplyScenario(text.str(), box, error);
+}
+
+}  // namespace boxsim

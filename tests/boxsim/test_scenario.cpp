@@ -1,0 +1,170 @@
+// Scenario files: what each directive sets, and the lines refused.
+#include <QtTest>
+
+#include "boxsim/box.h"
+#include "boxsim/scenario.h"
+#include "hex.h"
+
+using namespace boxtest;
+
+namespace {
+
+struct ScenarioBox {
+    uint32_t now = 0;
+    boxsim::Box box{[this] { return now; }};
+
+    Bytes send(const Bytes& request) {
+        Bytes reply;
+        box.write(request.data(), request.size(), &reply);
+        return reply;
+    }
+};
+
+}  // namespace
+
+class TestScenario : public QObject {
+    Q_OBJECT
+
+private slots:
+    void setsStateOnTopOfTheDemo();
+    void faultsAndTiming();
+    void factoryResetReturnsToTheScenario();
+    void startsInTheBootloader();
+    void refusesBadLines_data();
+    void refusesBadLines();
+    void loadsAFile();
+};
+
+void TestScenario::setsStateOnTopOfTheDemo() {
+    ScenarioBox b;
+    std::string error;
+    const std::string text =
+        "# a box with the HDCP switch on 1.4\n"
+        "\n"
+        "block 6 02\n"
+        "block 44 00 00 0A\r\n"
+        "page 13 0 EE01 46D000\n"
+        "text 0 0 FW: 9.99 test #1  \n"
+        "edid rx1 0 00 FF FF FF FF FF FF 00\n"
+        "edid table100 127 42\n"
+        "edid tx0 8 1234\n"
+        "edid tx0 checksums\n"
+        "pcb 0\n"
+        "busy 7\n";
+    QVERIFY2(boxsim::ApplyScenario(text, &b.box, &error), error.c_str());
+    const auto& s = b.box.state();
+    QCOMPARE(s.block[6], uint8_t(2));
+    QCOMPARE(Show(Bytes(s.block.begin() + 44, s.block.begin() + 47)), QString("00 00 0A"));
+    QCOMPARE(Show(b.send(Hex("11 07 E0 0D"))), QString("E0 00 EE 01 46 D0 00"));
+    const Bytes page0 = b.send(Hex("11 1B E0 00"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(page0.data()) + 2),
+             QByteArray("FW: 9.99 test #1  "));
+    QCOMPARE(s.presentedEdid[1][7], uint8_t(0));
+    QCOMPARE(s.tables[99][127], uint8_t(0x42));
+    unsigned sum = 0;
+    for (int i = 0; i < 128; ++i) sum += s.sinkEdid[0][static_cast<size_t>(i)];
+    QCOMPARE(s.sinkEdid[0][8], uint8_t(0x12));
+    QCOMPARE(sum % 256, 0u);
+    QCOMPARE(Show(b.send(Hex("11 02 B9 00"))), QString("B9 00"));
+    b.send(Hex("10 01 B4"));
+    for (int i = 0; i < 7; ++i) QCOMPARE(b.send(Hex("11 2A E1")).at(1), uint8_t(1));
+    QCOMPARE(b.send(Hex("11 2A E1")).at(1), uint8_t(0));
+}
+
+void TestScenario::faultsAndTiming() {
+    ScenarioBox b;
+    std::string error;
+    QVERIFY2(boxsim::ApplyScenario("fault read E0:0D noanswer\n"
+                                   "fault E1 short=10 1\n"
+                                   "fault write E0 wrongecho\n"
+                                   "fault boot 01 noanswer\n"
+                                   "delay leave 5\ndelay boot 3000\ndelay app 800\n",
+                                   &b.box, &error),
+             error.c_str());
+    QVERIFY(b.send(Hex("11 1C E0 0D")).empty());
+    QCOMPARE(b.send(Hex("11 1C E0 0C")).size(), size_t(28));
+    QCOMPARE(b.send(Hex("11 40 E1")).size(), size_t(10));
+    QCOMPARE(b.send(Hex("11 40 E1")).size(), size_t(64));
+    QCOMPARE(Show(b.send(Hex("10 04 E0 19 01"))), QString("1F 00"));
+    const auto& list = b.box.faults().list();
+    QCOMPARE(list.size(), size_t(3));
+    QVERIFY(list.back().target.bootloader);
+    QCOMPARE(list.back().target.opcode, uint8_t(0x01));
+    QCOMPARE(b.box.timing().leaveAfterMs, 5u);
+    QCOMPARE(b.box.timing().bootReturnMs, 3000u);
+    QCOMPARE(b.box.timing().appReturnMs, 800u);
+}
+
+void TestScenario::factoryResetReturnsToTheScenario() {
+    ScenarioBox b;
+    std::string error;
+    QVERIFY(boxsim::ApplyScenario("block 30 00\n", &b.box, &error));
+    b.send(Hex("10 04 E0 32 01"));
+    QCOMPARE(b.box.state().block[30], uint8_t(1));
+    b.send(Hex("10 04 E0 3F 02"));
+    QCOMPARE(b.box.state().block[30], uint8_t(0));
+}
+
+void TestScenario::startsInTheBootloader() {
+    ScenarioBox b;
+    std::string error;
+    QVERIFY(boxsim::ApplyScenario("start bootloader\n", &b.box, &error));
+    std::string serial;
+    QVERIFY(b.box.usbString(0, &serial));
+    QCOMPARE(QString::fromStdString(serial), QString("wv3m0~"));
+}
+
+void TestScenario::refusesBadLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown directive") << "pcb 1\nblink 3 01\n" << "line 2: unknown directive \"blink\"";
+    QTest::newRow("block past the end") << "block 61 01 02" << "line 1: bytes run past the end";
+    QTest::newRow("block index 62") << "block 62 01" << "line 1: wants an offset within the area and bytes";
+    QTest::newRow("odd hex") << "block 0 0" << "line 1: bytes must be hex pairs";
+    QTest::newRow("not hex") << "block 0 0G" << "line 1: bytes must be hex pairs";
+    QTest::newRow("page 24") << "page 24 0 00" << "line 1: no such page";
+    QTest::newRow("page past the end") << "page 1 61 00 00" << "line 1: bytes run past the end";
+    QTest::newRow("text too long")
+        << "text 0 50 0123456789ABC" << "line 1: text runs past the end";
+    QTest::newRow("edid table 0") << "edid table0 0 00"
+                                  << "line 1: edid wants tx0, tx1, rx0, rx1 or table1-table100";
+    QTest::newRow("edid table 101") << "edid table101 0 00"
+                                    << "line 1: edid wants tx0, tx1, rx0, rx1 or table1-table100";
+    QTest::newRow("edid past the end") << "edid rx0 255 00 00" << "line 1: bytes run past the end";
+    QTest::newRow("pcb 256") << "pcb 256" << "line 1: pcb wants a value 0-255";
+    QTest::newRow("negative") << "busy -1" << "line 1: busy wants a count";
+    QTest::newRow("fault kind") << "fault E0 lost" << "line 1: unknown fault kind \"lost\"";
+    QTest::newRow("fault opcode") << "fault E00 noanswer" << "line 1: opcode must be one hex byte";
+    QTest::newRow("fault count 0") << "fault E0 noanswer 0" << "line 1: count must be a number from 1";
+    QTest::newRow("fault short=0") << "fault E0 short=0" << "line 1: short=N wants N >= 1";
+    QTest::newRow("boot operand") << "fault boot 01:02 noanswer" << "line 1: operand must be one hex byte";
+    QTest::newRow("delay what") << "delay soon 10" << "line 1: delay wants leave, boot or app";
+    QTest::newRow("start what") << "start application" << "line 1: start wants \"bootloader\"";
+}
+
+void TestScenario::refusesBadLines() {
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    ScenarioBox b;
+    std::string why;
+    QVERIFY(!boxsim::ApplyScenario(text.toStdString(), &b.box, &why));
+    QCOMPARE(QString::fromStdString(why), error);
+}
+
+void TestScenario::loadsAFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("box.scn");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("block 0 02\n");
+    file.close();
+    ScenarioBox b;
+    std::string error;
+    QVERIFY(boxsim::LoadScenarioFile(path.toStdString(), &b.box, &error));
+    QCOMPARE(b.box.state().block[0], uint8_t(2));
+    QVERIFY(!boxsim::LoadScenarioFile(dir.filePath("none.scn").toStdString(), &b.box, &error));
+    QVERIFY(QString::fromStdString(error).startsWith("cannot read "));
+}
+
+QTEST_GUILESS_MAIN(TestScenario)
+#include "test_scenario.moc"
