@@ -133,13 +133,8 @@ int SocketBackend::flush(UsbDeviceHandle handle, bool transmit, bool receive)
         return kFailed;
     if (receive)
         connection->clearQueue();
-    const uint8_t flags[2] = {uint8_t(transmit ? 1 : 0), uint8_t(receive ? 1 : 0)};
-    wire::Frame reply;
     // Data arriving before the answer was sent before the flush.
-    return connection->exchange(wire::kFlush, flags, 2, wire::kFlushed, wire::kFlushed, &reply,
-                                kAnswerTimeoutMs, receive)
-               ? kOk
-               : kFailed;
+    return connection->beginFlush(transmit ? 1 : 0, receive ? 1 : 0, receive, kAnswerTimeoutMs) ? kOk : kFailed;
 }
 
 int SocketBackend::queueLength(UsbDeviceHandle handle, uint32_t* waiting)

@@ -68,9 +68,53 @@ bool SocketConnection::exchange(uint8_t type, const uint8_t* payload, size_t len
     if (!alive())
         return false;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    out_.clear();
+    if (!flushUnsent_)
+        out_.clear();
+    flushUnsent_ = false;
     if (!wire::AppendMessage(&out_, type, payload, length) || !sendAll(deadline))
         return false;
+    return settleFlush() && await(answer, otherAnswer, reply, deadline, dropData);
+}
+
+bool SocketConnection::beginFlush(uint8_t transmit, uint8_t receiveFlag, bool dropData, uint32_t timeoutMs)
+{
+    if (!alive() || !settleFlush())
+        return false;
+    // Whatever already waits on the socket, to notice a device that hung up.
+    bool timedOut = false;
+    while (receive(Clock::now(), &timedOut)) {
+    }
+    if (!alive())
+        return false;
+    const uint8_t flags[2] = {transmit, receiveFlag};
+    out_.clear();
+    if (!wire::AppendMessage(&out_, wire::kFlush, flags, 2))
+        return false;
+    flushPending_ = true;
+    flushUnsent_ = true;
+    flushDrops_ = dropData;
+    flushTimeoutMs_ = timeoutMs;
+    return true;
+}
+
+bool SocketConnection::settleFlush()
+{
+    if (!flushPending_)
+        return true;
+    flushPending_ = false;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(flushTimeoutMs_);
+    if (flushUnsent_) {
+        flushUnsent_ = false;
+        if (!sendAll(deadline))
+            return false;
+    }
+    wire::Frame reply;
+    return await(wire::kFlushed, wire::kFlushed, &reply, deadline, flushDrops_);
+}
+
+bool SocketConnection::await(uint8_t answer, uint8_t otherAnswer, wire::Frame* reply,
+                             Clock::time_point deadline, bool dropData)
+{
     for (;;) {
         switch (scan(answer, otherAnswer, reply, dropData)) {
         case Scan::Found: return true;
@@ -79,9 +123,9 @@ bool SocketConnection::exchange(uint8_t type, const uint8_t* payload, size_t len
         }
         bool timedOut = false;
         if (!receive(deadline, &timedOut)) {
-            // A late answer could be taken for the next request's: the device
-            // is out of step, so give up on it.
-            end();
+            // Its answer may still come; it must not be taken for the next one.
+            if (timedOut)
+                end();
             return false;
         }
     }
@@ -90,6 +134,8 @@ bool SocketConnection::exchange(uint8_t type, const uint8_t* payload, size_t len
 bool SocketConnection::fill(uint32_t timeoutMs)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (!settleFlush())
+        return false;
     // Whatever is already on the socket first, without waiting.
     for (;;) {
         if (!alive() || scan(kNoAnswer, kNoAnswer, nullptr, false) == Scan::Fault)

@@ -30,6 +30,11 @@ public:
     bool exchange(uint8_t type, const uint8_t* payload, size_t length, uint8_t answer,
                   uint8_t otherAnswer, wire::Frame* reply, uint32_t timeoutMs,
                   bool dropData = false);
+    // Queues a flush: it goes out with the next message, and the next exchange
+    // or fill waits for its answer first, so that a flush and the write after
+    // it cost one round trip. With `dropData`, data arriving before the answer
+    // is dropped.
+    bool beginFlush(uint8_t transmit, uint8_t receiveFlag, bool dropData, uint32_t timeoutMs);
     // Takes in every message already waiting; then, while the receive queue
     // is empty, waits for data up to `timeoutMs`. False when the connection ended.
     bool fill(uint32_t timeoutMs);
@@ -49,6 +54,9 @@ private:
     // the connection ended (or nothing came in time, with `timedOut` set).
     bool receive(Clock::time_point deadline, bool* timedOut);
     bool sendAll(Clock::time_point deadline);
+    bool settleFlush();
+    bool await(uint8_t answer, uint8_t otherAnswer, wire::Frame* reply, Clock::time_point deadline,
+               bool dropData);
     void end();
 
     int fd_;
@@ -56,6 +64,10 @@ private:
     std::vector<uint8_t> out_;
     std::vector<uint8_t> queue_;
     size_t head_ = 0;
+    bool flushPending_ = false;
+    bool flushUnsent_ = false;
+    bool flushDrops_ = false;
+    uint32_t flushTimeoutMs_ = 0;
 };
 
 }  // namespace usb
