@@ -1,5 +1,7 @@
 #include "box.h"
 
+#include <algorithm>
+
 #include "demo_state.h"
 
 namespace boxsim {
@@ -24,6 +26,12 @@ void Box::update() {
     if (phase_ == Phase::OffBus && Reached(now, deadline_)) {
         phase_ = Phase::OnBus;
         mode_ = nextMode_;
+        // A freshly flashed application reports the version of its image.
+        std::string text;
+        if (mode_ == Mode::Application && bootloader_.firmwareText(&text)) {
+            state_.pages[0].fill(0);
+            std::copy(text.begin(), text.end(), state_.pages[0].begin());
+        }
     }
 }
 

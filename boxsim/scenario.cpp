@@ -9,6 +9,34 @@
 
 namespace boxsim {
 
+const char kScenarioFormat[] =
+    "Scenario files: one directive a line; a line whose first word begins with\n"
+    "\"#\" is a comment. Numbers are decimal; bytes and opcodes hexadecimal,\n"
+    "two digits a byte, blanks optional.\n"
+    "  block INDEX BYTES...          settings-block bytes from INDEX (0-61), the\n"
+    "                                read-only switch bytes 3, 6, 7, 44 included\n"
+    "  page PAGE OFFSET BYTES...     page data from OFFSET (0 is reply byte 2);\n"
+    "                                pages 0-23 and 65\n"
+    "  text PAGE OFFSET TEXT         the rest of the line as Latin-1, then a zero\n"
+    "  edid NAME OFFSET BYTES...     NAME: tx0, tx1 (the sinks), rx0, rx1 (what the\n"
+    "                                box presents), table1 ... table100\n"
+    "  edid NAME checksums           recompute both block checksums\n"
+    "  pcb VALUE                     PCB revision\n"
+    "  busy READS                    settings reads that report busy after B4\n"
+    "  delay leave|boot|app MS       restart timing: on the bus after the request,\n"
+    "                                then off it until the bootloader or the\n"
+    "                                application runs (a large boot delay is the\n"
+    "                                slow return from boot mode)\n"
+    "  fault [read|write|boot] OP[:OPERAND] KIND [COUNT]\n"
+    "                                KIND: noanswer, short (one byte less),\n"
+    "                                short=N, wrongecho, failwrite; OPERAND is\n"
+    "                                request byte 3 (a page); boot: bootloader\n"
+    "                                command byte; COUNT requests (default all)\n"
+    "  fault queuecheck [COUNT]      failing receive-queue checks (in-process)\n"
+    "  fault open [COUNT]            refused opens\n"
+    "  start bootloader              the box starts in its bootloader\n"
+    "What a scenario sets is also what a factory reset brings back.\n";
+
 namespace {
 
 struct Line {

@@ -105,6 +105,7 @@ protected:
 
 private:
     void ConnectAndLoadState();
+    uint8_t QueryPcbRevision();
     void StartPollTimer(int intervalMs);
     void StopPollTimer();
 

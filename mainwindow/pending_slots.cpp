@@ -15,12 +15,6 @@ void MainWindow::setPort0ScalePara() {}
 void MainWindow::setPort1ScalePara() {}
 
 // Macros and RS232: filled by their own issue (temporary empty bodies).
-void MainWindow::on_cmbMacro0A_currentIndexChanged() {}
-void MainWindow::on_cmbMacro1A_currentIndexChanged() {}
-void MainWindow::on_cmbMacro2A_currentIndexChanged() {}
-void MainWindow::on_cmbMacro3A_currentIndexChanged() {}
-void MainWindow::on_cmbMacro4A_currentIndexChanged() {}
-void MainWindow::on_cmbMacro5A_currentIndexChanged() {}
 void MainWindow::setMacro() {}
 void MainWindow::setJvcRs232() {}
 

@@ -79,9 +79,9 @@ bool SocketConnection::exchange(uint8_t type, const uint8_t* payload, size_t len
         }
         bool timedOut = false;
         if (!receive(deadline, &timedOut)) {
-            // Its answer may still come; it must not be taken for the next one.
-            if (timedOut)
-                ++late_;
+            // A late answer could be taken for the next request's: the device
+            // is out of step, so give up on it.
+            end();
             return false;
         }
     }
@@ -117,10 +117,6 @@ SocketConnection::Scan SocketConnection::scan(uint8_t answer, uint8_t otherAnswe
                     clearQueue();
                 queue_.insert(queue_.end(), frame.payload, frame.payload + frame.length);
             }
-            continue;
-        }
-        if (late_ > 0) {
-            --late_;
             continue;
         }
         // An answer nobody asked for: the device is out of step with us.

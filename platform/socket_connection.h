@@ -26,6 +26,7 @@ public:
     // Sends one message and waits up to `timeoutMs` for the answer of type
     // `answer` (or `otherAnswer`). Data arriving meanwhile is queued, or
     // dropped with `dropData`. The reply's payload is valid until the next call.
+    // No answer in time ends the connection.
     bool exchange(uint8_t type, const uint8_t* payload, size_t length, uint8_t answer,
                   uint8_t otherAnswer, wire::Frame* reply, uint32_t timeoutMs,
                   bool dropData = false);
@@ -55,8 +56,6 @@ private:
     std::vector<uint8_t> out_;
     std::vector<uint8_t> queue_;
     size_t head_ = 0;
-    // Answers that timed out and may still arrive.
-    uint32_t late_ = 0;
 };
 
 }  // namespace usb

@@ -394,7 +394,7 @@ void TestHandlers::handler() {
     QCOMPARE(f.window->messages, status);
     for (const Control& c : r.controls)
         QCOMPARE(ControlValue(f.find(c.name)), c.value);
-    QCOMPARE(f.prompt.shown, QStringList());
+    QVERIFY(f.prompt.shown.empty());
     QCOMPARE(f.warnings, QStringList());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The real MainWindow on the in-process bus with the simulated box attached,
-// its combo boxes filled, every status message and prompt recorded, and the
-// box's request log emptied: what a test sees is what the test itself caused.
+// The real MainWindow after its start-up on the in-process bus with the
+// simulated box attached, every status message recorded, any box or dialog a
+// failure, and the box's request log emptied: what a test sees is what the
+// test itself caused.
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QList>
@@ -19,8 +20,7 @@
 #include "platform/desktop.h"
 #include "platform/fake_clock.h"
 #include "platform/inprocess_bus.h"
-#include "prompt.h"
-#include "vocabularies.h"
+#include "scripted_prompt.h"
 
 using Message = QPair<QString, int>;
 
@@ -33,65 +33,38 @@ public:
     }
 };
 
-// No handler asks anything: every prompt is a fault.
-class RecordingPrompt : public Prompt {
-public:
-    QStringList shown;
-    QMessageBox::StandardButton message(QWidget*, PromptKind, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        shown << title + ": " + text;
-        return QMessageBox::Ok;
-    }
-    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
-        shown << caption;
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
-        shown << caption;
-        return {};
-    }
-};
-
 struct WindowOnBox {
     platform::FakeClock clock;
     std::shared_ptr<usb::InProcessBus> bus = usb::UseInProcessBus();
     std::shared_ptr<boxsim::InProcessBox> device = std::make_shared<boxsim::InProcessBox>();
-    RecordingPrompt prompt;
+    ScriptedPrompt prompt;
     QStringList warnings;
     std::unique_ptr<RecordingWindow> window;
 
     explicit WindowOnBox(uint8_t deviceReady) {
         DeviceReady = 0;
         std::memset(EpState, 0, kEpStateSize);
-        SetWindowPrompt(&prompt);
         platform::SetOwnerlessWarning([this](const std::string& text) { warnings << QString::fromStdString(text); });
         bus->attach(device);
         window = std::make_unique<RecordingWindow>();
-        // Start-up fills the boxes; where it has not (yet), fill them here in
-        // its order, still before the device is ready.
-        for (const vocab::ComboFill& fill : vocab::kComboFills) {
-            QComboBox* box = find<QComboBox>(fill.box);
-            if (box->count() == 0)
-                box->addItems(*fill.items);
-        }
+        if (DeviceReady != 1 || find<QComboBox>("cmbEdidTop")->count() != 101)
+            qFatal("start-up did not finish");
         DeviceReady = deviceReady;
         forget();
     }
     ~WindowOnBox() {
         window.reset();
         DeviceReady = 0;
-        SetWindowPrompt(nullptr);
         platform::SetOwnerlessWarning(nullptr);
         usb::SetBackend(nullptr);
     }
 
     boxsim::Box& box() { return device->box(); }
 
-    // Drops what came before: the requests, the messages, the prompts.
+    // Drops what came before: the requests, the messages, the warnings.
     void forget() {
         box().log().clear();
         window->messages.clear();
-        prompt.shown.clear();
         warnings.clear();
     }
 

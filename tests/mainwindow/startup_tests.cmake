@@ -5,3 +5,9 @@ quelta_add_test(tst_startup_codecs
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup_codecs.cpp
   LIBS quelta_codecs)
 set_target_properties(tst_vocabularies tst_startup_codecs PROPERTIES AUTOMOC ON)
+
+quelta_add_test(tst_startup
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp
+  LIBS quelta_mainwindow quelta_boxsim_inprocess)
+set_target_properties(tst_startup PROPERTIES AUTOMOC ON)
+target_include_directories(tst_startup PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,0 +1,20 @@
+#pragma once
+// Runs quelta-boxsim as a child process serving one socket in a private
+// device folder, for as long as this object lives.
+#include <string>
+#include <sys/types.h>
+
+class BoxsimProcess {
+public:
+    explicit BoxsimProcess(const std::string& name = "box0");
+    ~BoxsimProcess();
+    BoxsimProcess(const BoxsimProcess&) = delete;
+    BoxsimProcess& operator=(const BoxsimProcess&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    pid_t pid_ = -1;
+};

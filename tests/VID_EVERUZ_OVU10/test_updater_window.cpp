@@ -1,0 +1,177 @@
+// The updater's window: title, menus, shortcuts, the About dialog, the
+// painted lines, and the guards around a running update.
+#include <QtTest>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <memory>
+
+#include "about_dialog.h"
+#include "line_canvas.h"
+#include "platform/fake_clock.h"
+#include "scripted_bus.h"
+#include "updater_window.h"
+#include "warning_recorder.h"
+
+using namespace updater;
+
+namespace {
+
+// Rows of the canvas that hold anything but the background.
+int InkedRows(QWidget* canvas, int top, int height)
+{
+    const QImage image = canvas->grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    int rows = 0;
+    for (int y = top; y < top + height && y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+}  // namespace
+
+class UpdaterWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression("QObject::connect")); }
+
+    void frame()
+    {
+        UpdaterWindow window;
+        QCOMPARE(window.windowTitle(), QString("Quelta MCU Update"));
+        QCOMPARE(window.size(), QSize(300, 200));
+        QVERIFY(!window.windowIcon().isNull());
+        const QList<QAction*> menus = window.menuBar()->actions();
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus[0]->text(), QString("&Update"));
+        QCOMPARE(menus[1]->text(), QString("&Help"));
+        QStringList update, help;
+        for (QAction* a : menus[0]->menu()->actions()) update << a->text();
+        for (QAction* a : menus[1]->menu()->actions()) help << a->text();
+        QCOMPARE(update, (QStringList{"U&pdate Firmware", "E&xit"}));
+        QCOMPARE(help, QStringList{"&About ..."});
+    }
+
+    void startUpLines()
+    {
+        UpdaterWindow window;
+        window.paintStartUpLines();
+        QCoreApplication::processEvents();
+        const QList<QPair<int, QString>> expected{{10, "QUELTA MCU UPDATE"},
+                                                  {40, "Version: 1.30"},
+                                                  {80, "Connect USB cable to Quelta"},
+                                                  {100, "Close other software (e.g. GUI)"}};
+        for (const auto& [y, text] : expected) QCOMPARE(window.lineAt(y), text);
+    }
+
+    // The lines come back whenever the area is drawn again.
+    void linesSurviveRepaint()
+    {
+        LineCanvas canvas;
+        canvas.resize(300, 160);
+        QCOMPARE(InkedRows(&canvas, 0, 160), 0);
+        canvas.setLine(40, "Do NOT turn power OFF                ");
+        QVERIFY(InkedRows(&canvas, 40, 20) > 4);
+        QCOMPARE(InkedRows(&canvas, 0, 40), 0);
+        canvas.hide();
+        canvas.show();
+        QVERIFY(InkedRows(&canvas, 40, 20) > 4);
+    }
+
+    void aboutDialog()
+    {
+        AboutDialog about(nullptr);
+        QCOMPARE(about.windowTitle(), QString("Quelta MCU Update"));
+        QStringList texts;
+        for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+        QCOMPARE(texts, (QStringList{"Quelta MCU Update", "Loader Version 1.0_120_xp"}));
+        QCOMPARE(about.findChildren<QPushButton*>().value(0)->text(), QString("OK"));
+        QVERIFY(!about.AboutDlgProc(3));
+        const struct { int command; int result; } ends[] = {{1, 1}, {2, 2}};
+        for (const auto& end : ends) {
+            QVERIFY(about.AboutDlgProc(end.command));
+            QCOMPARE(about.result(), end.result);
+        }
+        about.reject();
+        QCOMPARE(about.result(), 2);
+        about.findChildren<QPushButton*>().value(0)->click();
+        QCOMPARE(about.result(), 1);
+    }
+
+    void aboutFromMenuAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("command 104") << "command";
+        QTest::newRow("Alt+?") << "?";
+        QTest::newRow("Alt+/") << "/";
+    }
+    void aboutFromMenuAndShortcuts()
+    {
+        QFETCH(QString, how);
+        UpdaterWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QString shown;
+        int result = -1;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
+            if (!about) return;
+            shown = about->windowTitle();
+            QTest::keyClick(about, Qt::Key_Escape);
+            result = about->result();
+        });
+        if (how == "command") window.MainWndProc(kCommandAbout);
+        else if (how == "?") QTest::keyClick(&window, Qt::Key_Question, Qt::AltModifier);
+        else QTest::keyClick(&window, Qt::Key_Slash, Qt::AltModifier);
+        QCOMPARE(shown, QString("Quelta MCU Update"));
+        QCOMPARE(result, 2);
+    }
+
+    // One run at a time; the window refuses to go while one is active.
+    void runGuards()
+    {
+        auto bus = std::make_shared<ScriptedBus>();
+        usb::SetBackend(bus);
+        platform::FakeClock clock(1000, 1);
+        WarningRecorder warnings;
+        const std::string noBox = "Error finding the selected device!";
+        warnings.holdOn(noBox);
+        {
+            UpdaterWindow window;
+            window.show();
+            QAction* update = window.menuBar()->actions()[0]->menu()->actions()[0];
+            window.MainWndProc(kCommandUpdate);
+            QTRY_COMPARE(warnings.texts(), QStringList{QString::fromStdString(noBox)});
+            QVERIFY(window.runActive());
+            QVERIFY(!update->isEnabled());
+
+            window.MainWndProc(kCommandUpdate);
+            update->trigger();
+            window.MainWndProc(kCommandExit);
+            QVERIFY(!window.close());
+            QVERIFY(window.isVisible());
+            QCOMPARE(warnings.texts().size(), 3);
+            QCOMPARE(warnings.texts().count(QString::fromStdString(noBox)), 1);
+
+            warnings.release();
+            QTRY_VERIFY(!window.runActive());
+            QVERIFY(update->isEnabled());
+            // The first search failed: the start-up lines stay.
+            QCOMPARE(window.lineAt(10), QString());
+            window.MainWndProc(kCommandExit);
+            QVERIFY(!window.isVisible());
+        }
+        usb::SetBackend(nullptr);
+    }
+};
+
+QTEST_MAIN(UpdaterWindowTest)
+#include "test_updater_window.moc"

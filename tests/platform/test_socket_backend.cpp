@@ -1,0 +1,397 @@
+// The ten operations over the socket backend, against scripted devices
+// serving sockets in a temporary device folder.
+#include <QtTest>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_socket_device.h"
+#include "usb_backend.h"
+#include "usb_library.h"
+
+Q_DECLARE_METATYPE(std::function<int(UsbDeviceHandle)>)
+Q_DECLARE_METATYPE(Bytes)
+
+namespace {
+
+using Op = std::function<int(UsbDeviceHandle)>;
+
+std::string String(uint32_t index, uint32_t option = kUsbStringSerial)
+{
+    char buffer[kUsbStringBufferSize];
+    if (UsbGetDeviceString(index, buffer, option) != 0)
+        return "<failed>";
+    return buffer;
+}
+
+uint32_t Queued(UsbDeviceHandle handle)
+{
+    uint32_t waiting = 0, status = 0;
+    return UsbCheckRxQueue(handle, &waiting, &status) == 0 ? waiting : 9999;
+}
+
+Bytes ReadUpTo(UsbDeviceHandle handle, uint32_t wanted)
+{
+    Bytes buffer(wanted);
+    uint32_t got = 0;
+    if (UsbRead(handle, buffer.data(), wanted, &got) != 0)
+        return {0xDE, 0xAD};
+    buffer.resize(got);
+    return buffer;
+}
+
+int WriteBytes(UsbDeviceHandle handle, const Bytes& bytes)
+{
+    uint32_t written = 0;
+    return UsbWrite(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
+}
+
+// Every operation on a handle, for the tables of dead connections.
+void AddHandleOperations()
+{
+    QTest::addColumn<Op>("op");
+    QTest::newRow("read") << Op([](UsbDeviceHandle h) {
+        uint8_t b[4];
+        uint32_t n;
+        return UsbRead(h, b, 4, &n);
+    });
+    QTest::newRow("write") << Op([](UsbDeviceHandle h) { return WriteBytes(h, {1}); });
+    QTest::newRow("flush") << Op([](UsbDeviceHandle h) { return UsbFlushBuffers(h, 1, 1); });
+    QTest::newRow("queue check") << Op([](UsbDeviceHandle h) {
+        uint32_t n, s;
+        return UsbCheckRxQueue(h, &n, &s);
+    });
+    QTest::newRow("close") << Op([](UsbDeviceHandle h) { return UsbClose(h); });
+}
+
+}  // namespace
+
+class TestSocketBackend : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void deviceFolderRule_data();
+    void deviceFolderRule();
+    void devicesInByteOrderOfNames();
+    void unconnectableSocketCountsButHasNoString();
+    void stringBeforeAndBesideOpen();
+    void requestsOnTheWire();
+    void dataAroundAnswersIsQueued();
+    void flushDropsDataBeforeItsAnswer();
+    void readTakesAtMostTheCountAndReturnsEarly();
+    void silentDeviceTimesOut();
+    void queueCheckTakesInWaitingData();
+    void openIsExclusive();
+    void closedConnectionFailsEveryOperation_data() { AddHandleOperations(); }
+    void closedConnectionFailsEveryOperation();
+    void malformedAnswerEndsTheConnection_data();
+    void malformedAnswerEndsTheConnection();
+    void longWriteGoesInPieces();
+
+private:
+    std::string path(const std::string& name) const { return dir_->filePath(QString::fromStdString(name)).toStdString(); }
+    UsbDeviceHandle openBox(FakeSocketDevice::Handler handler = nullptr);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakeSocketDevice> box_;
+};
+
+void TestSocketBackend::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    qputenv("QUELTA_USB_DIR", dir_->path().toLocal8Bit());
+    usb::SetBackend(nullptr);
+    UsbSetTimeouts(kUsbDefaultReadTimeoutMs, kUsbDefaultWriteTimeoutMs);
+}
+
+void TestSocketBackend::cleanup()
+{
+    // A fresh backend drops the connections before their devices go.
+    usb::SetBackend(nullptr);
+    box_.reset();
+    dir_.reset();
+}
+
+UsbDeviceHandle TestSocketBackend::openBox(FakeSocketDevice::Handler handler)
+{
+    box_ = std::make_unique<FakeSocketDevice>(path("box.sock"), "3959", std::move(handler));
+    UsbDeviceHandle handle = kUsbInvalidHandle;
+    if (UsbOpen(0, &handle) != 0)
+        return kUsbInvalidHandle;
+    return handle;
+}
+
+void TestSocketBackend::deviceFolderRule_data()
+{
+    QTest::addColumn<QByteArray>("own");
+    QTest::addColumn<QByteArray>("runtime");
+    QTest::addColumn<QString>("folder");
+    const QString fallback = QStringLiteral("/tmp/quelta-usb-%1").arg(getuid());
+    QTest::newRow("own folder first") << QByteArray("/srv/usb") << QByteArray("/run/user/7") << "/srv/usb";
+    QTest::newRow("runtime folder") << QByteArray() << QByteArray("/run/user/7") << "/run/user/7/quelta-usb";
+    QTest::newRow("empty own folder") << QByteArray("") << QByteArray("/run/user/7") << "/run/user/7/quelta-usb";
+    QTest::newRow("neither") << QByteArray() << QByteArray() << fallback;
+}
+
+void TestSocketBackend::deviceFolderRule()
+{
+    QFETCH(QByteArray, own);
+    QFETCH(QByteArray, runtime);
+    QFETCH(QString, folder);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    own.isNull() ? qunsetenv("QUELTA_USB_DIR") : qputenv("QUELTA_USB_DIR", own);
+    runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
+    const std::string got = usb::DeviceFolder();
+    hadRuntime ? qputenv("XDG_RUNTIME_DIR", savedRuntime) : qunsetenv("XDG_RUNTIME_DIR");
+    QCOMPARE(QString::fromStdString(got), folder);
+}
+
+void TestSocketBackend::devicesInByteOrderOfNames()
+{
+    std::vector<std::unique_ptr<FakeSocketDevice>> devices;
+    for (const char* name : {"b", "a0", "B", "a", "~z"})
+        devices.push_back(std::make_unique<FakeSocketDevice>(path(std::string(name) + ".sock"), name));
+    // Neither a socket nor a name ending in .sock is a device.
+    devices.push_back(std::make_unique<FakeSocketDevice>(path("c.socket"), "c"));
+    QFile plain(dir_->filePath(QStringLiteral("d.sock")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    uint32_t count = 0;
+    QCOMPARE(UsbGetDeviceCount(&count), 0);
+    QCOMPARE(count, 5u);
+    const std::vector<std::string> expected = {"B", "a", "a0", "b", "~z"};
+    for (uint32_t i = 0; i < count; ++i)
+        QCOMPARE(String(i), expected[i]);
+    QCOMPARE(String(5), std::string("<failed>"));
+}
+
+void TestSocketBackend::unconnectableSocketCountsButHasNoString()
+{
+    // A socket file with nobody listening: a device left behind.
+    const std::string stale = path("a.sock");
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, stale.c_str(), sizeof(address.sun_path) - 1);
+    QCOMPARE(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    close(fd);
+    FakeSocketDevice box(path("b.sock"), "3959");
+
+    uint32_t count = 0;
+    QCOMPARE(UsbGetDeviceCount(&count), 0);
+    QCOMPARE(count, 2u);
+    QCOMPARE(String(0), std::string("<failed>"));
+    QCOMPARE(String(1), std::string("3959"));
+    UsbDeviceHandle handle = 5;
+    QVERIFY(UsbOpen(0, &handle) != 0);
+    QCOMPARE(handle, kUsbInvalidHandle);
+}
+
+void TestSocketBackend::stringBeforeAndBesideOpen()
+{
+    box_ = std::make_unique<FakeSocketDevice>(path("box.sock"), "wv3m0~");
+    QCOMPARE(String(0), std::string("wv3m0~"));
+    QCOMPARE(String(0, kUsbStringProduct), std::string("<failed>"));
+    UsbDeviceHandle handle = kUsbInvalidHandle;
+    QCOMPARE(UsbOpen(0, &handle), 0);
+    QCOMPARE(String(0), std::string("wv3m0~"));
+    QCOMPARE(UsbClose(handle), 0);
+    // Each string read asked on a connection of its own and said goodbye.
+    QCOMPARE(box_->log(), (std::vector<std::string>{"S 00", "C", "S 02", "C", "O", "S 00", "C", "C"}));
+}
+
+void TestSocketBackend::requestsOnTheWire()
+{
+    const UsbDeviceHandle handle = openBox();
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(UsbFlushBuffers(handle, 1, 1), 0);
+    QCOMPARE(UsbFlushBuffers(handle, 0, 1), 0);
+    QCOMPARE(WriteBytes(handle, {0x00, 0x16, 0xA8}), 0);
+    QCOMPARE(UsbClose(handle), 0);
+    QCOMPARE(box_->log(), (std::vector<std::string>{"O", "F 01 01", "F 00 01", "W 00 16 A8", "C"}));
+}
+
+void TestSocketBackend::dataAroundAnswersIsQueued()
+{
+    const UsbDeviceHandle handle = openBox([this](char type, const Bytes& payload) {
+        if (type == 'O')
+            return Msg('D', {0x01}) + Msg('o', {0}) + Msg('D', {0x02});
+        if (type == 'W')
+            return Msg('D', {0x03}) + Msg('w', {0}) + Msg('D', {0x04});
+        return box_->plainAnswer(type, payload);
+    });
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(WriteBytes(handle, {0x42}), 0);
+    QCOMPARE(Queued(handle), 4u);
+    QCOMPARE(ReadUpTo(handle, 64), (Bytes{0x01, 0x02, 0x03, 0x04}));
+    QCOMPARE(UsbClose(handle), 0);
+}
+
+void TestSocketBackend::flushDropsDataBeforeItsAnswer()
+{
+    const UsbDeviceHandle handle = openBox([this](char type, const Bytes& payload) {
+        if (type == 'W')
+            return Msg('w', {0}) + Msg('D', {0x0A});
+        if (type == 'F')
+            return Msg('D', {0x0B, 0x0B}) + Msg('f') + Msg('D', {0x0C});
+        return box_->plainAnswer(type, payload);
+    });
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(WriteBytes(handle, {1}), 0);
+    QCOMPARE(UsbFlushBuffers(handle, 1, 1), 0);
+    QCOMPARE(ReadUpTo(handle, 64), (Bytes{0x0C}));
+
+    // Without the receive flag nothing is dropped.
+    QCOMPARE(WriteBytes(handle, {1}), 0);
+    QCOMPARE(UsbFlushBuffers(handle, 1, 0), 0);
+    QCOMPARE(ReadUpTo(handle, 64), (Bytes{0x0A, 0x0B, 0x0B, 0x0C}));
+}
+
+void TestSocketBackend::readTakesAtMostTheCountAndReturnsEarly()
+{
+    const UsbDeviceHandle handle = openBox([this](char type, const Bytes& payload) {
+        if (type == 'W')
+            return Msg('w', {0}) + Msg('D', {1, 2, 3, 4, 5});
+        return box_->plainAnswer(type, payload);
+    });
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(UsbSetTimeouts(4000, 4000), 0);
+    QCOMPARE(WriteBytes(handle, {9}), 0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(ReadUpTo(handle, 2), (Bytes{1, 2}));
+    QCOMPARE(ReadUpTo(handle, 64), (Bytes{3, 4, 5}));
+    QVERIFY(elapsed.elapsed() < 2000);
+}
+
+void TestSocketBackend::silentDeviceTimesOut()
+{
+    // The one real-time wait of these tests: two time-outs of 20 ms.
+    const UsbDeviceHandle handle = openBox([this](char type, const Bytes& payload) {
+        if (type == 'W' && payload == Bytes{0xEE})
+            return Bytes{};
+        return box_->plainAnswer(type, payload);
+    });
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(UsbSetTimeouts(20, 20), 0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    uint8_t buffer[4];
+    uint32_t got = 7;
+    QVERIFY(UsbRead(handle, buffer, 4, &got) != 0);
+    QCOMPARE(got, 0u);
+    // A read that found nothing leaves the device usable.
+    QCOMPARE(WriteBytes(handle, {1}), 0);
+
+    QVERIFY(WriteBytes(handle, {0xEE}) != 0);
+    QVERIFY(elapsed.elapsed() >= 40);
+    // A request left unanswered puts the device out of step: a late answer
+    // must not be taken for the next request's, so the connection is over.
+    box_->push(Msg('w', {1}));
+    QVERIFY(WriteBytes(handle, {1}) != 0);
+    QCOMPARE(Queued(handle), 9999u);
+}
+
+void TestSocketBackend::queueCheckTakesInWaitingData()
+{
+    const UsbDeviceHandle handle = openBox();
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(Queued(handle), 0u);
+    box_->push(Msg('D', {7, 7}) + Msg('D', {8}));
+    QCOMPARE(Queued(handle), 3u);
+    QCOMPARE(ReadUpTo(handle, 64), (Bytes{7, 7, 8}));
+    QCOMPARE(Queued(handle), 0u);
+}
+
+void TestSocketBackend::openIsExclusive()
+{
+    bool refuse = false;
+    const UsbDeviceHandle first = openBox([this, &refuse](char type, const Bytes& payload) {
+        if (type == 'O' && refuse)
+            return Msg('o', {1});
+        return box_->plainAnswer(type, payload);
+    });
+    QVERIFY(first != kUsbInvalidHandle);
+    UsbDeviceHandle second = 3;
+    QVERIFY(UsbOpen(0, &second) != 0);
+    QCOMPARE(second, kUsbInvalidHandle);
+    QCOMPARE(UsbClose(first), 0);
+    // The device refuses, for example when open on another connection.
+    refuse = true;
+    QVERIFY(UsbOpen(0, &second) != 0);
+    QCOMPARE(second, kUsbInvalidHandle);
+    QCOMPARE(box_->log(), (std::vector<std::string>{"O", "C", "O"}));
+}
+
+void TestSocketBackend::closedConnectionFailsEveryOperation()
+{
+    QFETCH(Op, op);
+    const UsbDeviceHandle handle = openBox([this](char type, const Bytes& payload) {
+        if (type == 'W')
+            return Msg('w', {0}) + Msg('D', {1, 2});
+        return box_->plainAnswer(type, payload);
+    });
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(WriteBytes(handle, {1}), 0);
+    // Bytes already queued do not keep a closed connection alive.
+    box_->dropClients();
+    QVERIFY(op(handle) != 0);
+    QVERIFY(UsbFlushBuffers(handle, 1, 1) != 0);
+    uint32_t n = 0, s = 0;
+    QVERIFY(UsbCheckRxQueue(handle, &n, &s) != 0);
+}
+
+void TestSocketBackend::malformedAnswerEndsTheConnection_data()
+{
+    QTest::addColumn<Bytes>("answer");
+    QTest::newRow("unknown type") << Msg('Z');
+    QTest::newRow("answer of a request type") << Msg('W', {0});
+    QTest::newRow("w without status") << Msg('w');
+    QTest::newRow("w with two bytes") << Msg('w', {0, 0});
+    QTest::newRow("answer to another request") << Msg('f');
+}
+
+void TestSocketBackend::malformedAnswerEndsTheConnection()
+{
+    QFETCH(Bytes, answer);
+    const UsbDeviceHandle handle = openBox([this, answer](char type, const Bytes& payload) {
+        if (type == 'W' && payload == Bytes{0xEE})
+            return answer;
+        return box_->plainAnswer(type, payload);
+    });
+    QVERIFY(handle != kUsbInvalidHandle);
+    QVERIFY(WriteBytes(handle, {0xEE}) != 0);
+    QVERIFY(WriteBytes(handle, {1}) != 0);
+    QCOMPARE(Queued(handle), 9999u);
+}
+
+void TestSocketBackend::longWriteGoesInPieces()
+{
+    const UsbDeviceHandle handle = openBox();
+    QVERIFY(handle != kUsbInvalidHandle);
+    Bytes big(70000, 0x5A);
+    uint32_t written = 0;
+    QCOMPARE(UsbWrite(handle, big.data(), static_cast<uint32_t>(big.size()), &written), 0);
+    QCOMPARE(written, 70000u);
+    const std::vector<std::string> log = box_->log();
+    QCOMPARE(log.size(), size_t(3));
+    QCOMPARE(log[1].size(), size_t(1 + 3 * 65535));
+    QCOMPARE(log[2].size(), size_t(1 + 3 * (70000 - 65535)));
+}
+
+QTEST_GUILESS_MAIN(TestSocketBackend)
+#include "test_socket_backend.moc"
