@@ -1,46 +1,5 @@
 #include "mainwindow.h"
 
-// Setting handlers: filled by issue 8 (temporary empty bodies).
-void MainWindow::SetActivePort() {}
-void MainWindow::SetAutoSwitch() {}
-void MainWindow::SetHDCP_Version() {}
-void MainWindow::SetEDID_Mode() {}
-void MainWindow::setPreset4k30Mode() {}
-void MainWindow::setPreset4k60Mode() {}
-void MainWindow::setPreset4k60HdrMode() {}
-void MainWindow::setAutoScaleNoUpscale() {}
-void MainWindow::setAviCustom() {}
-void MainWindow::setHdrCustom() {}
-void MainWindow::setVsiCustom() {}
-void MainWindow::setAviDisable() {}
-void MainWindow::setHdrDisable() {}
-void MainWindow::setVsiDisable() {}
-void MainWindow::setAudioFlags() {}
-void MainWindow::forceHdr() {}
-void MainWindow::setSwPriority() {}
-void MainWindow::changeCustomEdid() {}
-void MainWindow::setDolbyVision() {}
-void MainWindow::setOled() {}
-void MainWindow::setLogoLed() {}
-void MainWindow::setOledReverse() {}
-void MainWindow::setOledMenuPage() {}
-void MainWindow::setOledRotate() {}
-void MainWindow::setOledFade() {}
-void MainWindow::setHotPlug() {}
-void MainWindow::setAudioVolBassTreb() {}
-void MainWindow::setMuteAudioBot() {}
-void MainWindow::setBt2020() {}
-void MainWindow::factoryReset() {}
-void MainWindow::setYUV() {}
-void MainWindow::setCEC() {}
-void MainWindow::setArcHbr() {}
-void MainWindow::setCecLa() {}
-void MainWindow::set3D() {}
-void MainWindow::setEdidAlgo() {}
-void MainWindow::setAutoScale() {}
-void MainWindow::setBaudRate() {}
-void MainWindow::setHtpcMode() {}
-
 // Hex-text senders: filled by their own issue (temporary empty bodies).
 void MainWindow::WriteCEC() {}
 void MainWindow::sendHDR() {}

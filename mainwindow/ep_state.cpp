@@ -1,0 +1,3 @@
+#include "ep_state.h"
+
+uint8_t EpState[kEpStateSize] = {};
