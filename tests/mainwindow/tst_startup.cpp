@@ -3,6 +3,7 @@
 // box's records.
 #include <QtTest>
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -46,6 +47,16 @@ const QStringList kComboBoxes = {
 const QList<int> kComboSizes = {4, 5, 9, 5, 9, 5, 2, 9, 5, 2, 9, 5, 9, 5, 9, 5, 2, 7, 5, 2, 7, 5, 4, 4, 5,
                                 4, 100, 101, 2, 5, 4, 3, 1, 4, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 3, 3,
                                 3, 3, 3, 3, 22, 22, 22, 22, 22, 22, 22};
+
+// A connected start-up: the PCB query, then the thirteen page reads with
+// their reply lengths, and nothing else.
+const std::vector<Bytes> kStartupRequests = {
+    {0x11, 0x02, 0xB9, 0x00},
+    {0x11, 27, 0xE0, 0},  {0x11, 33, 0xE0, 14}, {0x11, 19, 0xE0, 15}, {0x11, 33, 0xE0, 16},
+    {0x11, 18, 0xE0, 9},  {0x11, 18, 0xE0, 10}, {0x11, 30, 0xE0, 11}, {0x11, 64, 0xE0, 12},
+    {0x11, 64, 0xE0, 1},  {0x11, 64, 0xE0, 2},  {0x11, 64, 0xE0, 5},  {0x11, 64, 0xE0, 6},
+    {0x11, 41, 0xE0, 65},
+};
 
 // Page data as the box keeps it: reply byte i + 2 is data byte i.
 void PutPage(boxsim::Box& box, unsigned page, std::initializer_list<int> data, size_t at = 0) {
@@ -133,18 +144,14 @@ private slots:
         box().state().pcbRevision = 3;
         MainWindow w;
 
-        const std::vector<Bytes> sent = requests();
-        const std::vector<Bytes> expected = {
-            {0x11, 0x02, 0xB9, 0x00},
-            {0x11, 27, 0xE0, 0},  {0x11, 33, 0xE0, 14}, {0x11, 19, 0xE0, 15}, {0x11, 33, 0xE0, 16},
-            {0x11, 18, 0xE0, 9},  {0x11, 18, 0xE0, 10}, {0x11, 30, 0xE0, 11}, {0x11, 64, 0xE0, 12},
-            {0x11, 64, 0xE0, 1},  {0x11, 64, 0xE0, 2},  {0x11, 64, 0xE0, 5},  {0x11, 64, 0xE0, 6},
-            {0x11, 41, 0xE0, 65},
-        };
-        QCOMPARE(sent, expected);
+        QCOMPARE(requests(), kStartupRequests);
         QCOMPARE(int(PcbRevision), 3);
         QCOMPARE(int(DeviceReady), 1);
         QCOMPARE(PollTimerRunning, 1);
+        const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(&w);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers[0].timerId, PollTimerId);
+        QCOMPARE(timers[0].interval, 2000);
         QCOMPARE(child<QLabel>(w, "lblGuiVer")->text(), QStringLiteral("GUI: 1.31"));
         QCOMPARE(child<QTextEdit>(w, "CECtext")->toPlainText(), QStringLiteral("ef:36"));
         QCOMPARE(child<QTextEdit>(w, "txtRs232")->toPlainText(), QStringLiteral("21:89:01:50:4d:50:4d:30:43:0a"));
@@ -166,8 +173,7 @@ private slots:
                            4, 5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         MainWindow w;
 
-        for (const Bytes& request : requests())
-            QVERIFY2(request[0] == 0x11, "a write went out during start-up");
+        QCOMPARE(requests(), kStartupRequests);
         QCOMPARE(child<QDoubleSpinBox>(w, "sbMacro5B")->decimals(), 4);
         QCOMPARE(child<QComboBox>(w, "cmb1080p30Port1Cs")->currentIndex(), 2);
     }
@@ -190,7 +196,10 @@ private slots:
         prompt->expectMessage(QMessageBox::Ok);
         MainWindow w;
         QCOMPARE(events, (QStringList{"Usb device open error!", "QUELTA Utility: Hardware not found"}));
+        QVERIFY(prompt->shown.at(0).kind == PromptKind::Warning);
         QVERIFY(requests().empty());
+        QCOMPARE(w.statusBar()->currentMessage(), QString());
+        QCOMPARE(int(PcbRevision), 0);
         QCOMPARE(child<QComboBox>(w, "cmbInputSel")->count(), 0);
         QCOMPARE(child<QLabel>(w, "lblRx0Info")->text(), QStringLiteral("RX:"));
         QCOMPARE(int(DeviceReady), 0);
