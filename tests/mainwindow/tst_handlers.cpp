@@ -120,6 +120,8 @@ const std::vector<Row>& Rows() {
         {"SetEDID_Mode copy TOP", false, kNothing, Click("rbCopyTopEDID"), {W(29, 4)}, {{10, 4}}, {kBusy}},
         {"SetEDID_Mode copy BOT", false, kNothing, Click("rbCopyBotEDID"), {W(29, 5)}, {{10, 5}}, {kBusy}},
         {"SetEDID_Mode none checked", false, Uncheck("buttonGroup_6"), Invoke("SetEDID_Mode"), {}, {}, {kBusy}},
+        {"SetEDID_Mode failed write", false, FailWrites(), Click("fixedEDID"), {W(29, 2)}, {{10, 2}},
+         {kWriteError, kBusy}},
 
         {"SetHDCP_Version 2.2", false, kNothing, Click("hdcp22"), {W(30, 3)}, {{4, 3}}, {}},
         {"SetHDCP_Version 1.4", false, Click("hdcp22"), Click("hdcp14"), {W(30, 2)}, {{4, 2}}, {}},
@@ -165,6 +167,13 @@ const std::vector<Row>& Rows() {
          {W(32, 6)},
          {},
          {}},
+        {"changeCustomEdid failed writes",
+         true,
+         Steps({Choose("cmBEdid", 5), Choose("cmbEdidTop", 7), FailWrites()}),
+         Choose("cmBEdid", 0),
+         {W(32, 1), W(33, 7)},
+         {},
+         {kWriteError, kWriteError}},
 
         // Audio: sent and stored only when the code differs from byte 14.
         {"setAudioFlags 7.1 after 2.0", true, Steps({Uncheck("buttonGroup_8"), Mirror(14, 1)}), Click("cbFull"),
@@ -185,6 +194,8 @@ const std::vector<Row>& Rows() {
          Invoke("setAudioFlags"), {}, {}, {}},
         {"setAudioFlags none checked, mirror 2", true, Steps({Uncheck("buttonGroup_8"), Mirror(14, 2)}),
          Invoke("setAudioFlags"), {W(34, 0)}, {{14, 0}}, {}},
+        {"setAudioFlags failed write", true, Steps({Uncheck("buttonGroup_8"), Mirror(14, 1), FailWrites()}),
+         Click("cb51"), {W(34, 2)}, {{14, 2}}, {kWriteError}},
 
         {"setBt2020 on", false, Check("cbBt2020", false), Check("cbBt2020", true), {W(35, 1)}, {{15, 1}}, {}},
         {"setBt2020 off", false, Check("cbBt2020", true), Check("cbBt2020", false), {W(35, 0)}, {{15, 0}}, {}},
@@ -276,6 +287,10 @@ const std::vector<Row>& Rows() {
         {"factoryReset EDID tables", false,
          Steps({Type("leReset", "RESET"), Check("cbClearSettings", false), Check("cbClearEdid", true)}),
          Click("pbReset"), {W(63, 1)}, {}, {},
+         {{"leReset", ""}, {"cbClearSettings", false}, {"cbClearEdid", false}}},
+        {"factoryReset failed write", false,
+         Steps({Type("leReset", "RESET"), Check("cbClearSettings", true), Check("cbClearEdid", false), FailWrites()}),
+         Click("pbReset"), {W(63, 2)}, {}, {kWriteError},
          {{"leReset", ""}, {"cbClearSettings", false}, {"cbClearEdid", false}}},
         {"factoryReset no check box", false,
          Steps({Type("leReset", "RESET"), Check("cbClearSettings", false), Check("cbClearEdid", false)}),
