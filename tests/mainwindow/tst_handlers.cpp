@@ -225,13 +225,13 @@ const std::vector<Row>& Rows() {
                                                         Check("cbDvLimit", true)}),
          Click("cbDvRemove"), {W(39, 5)}, {{19, 5}}, {}},
 
-        {"setHdrCustom", false, kNothing, Click("cbHdrCustom"), {W(40, 1)}, {{20, 1}}, {}},
-        {"setHdrDisable", true, kNothing, Click("cbHdrDisable"), {W(41, 1)}, {{21, 1}}, {}},
+        {"setHdrCustom", false, Check("cbHdrCustom", false), Click("cbHdrCustom"), {W(40, 1)}, {{20, 1}}, {}},
+        {"setHdrDisable", true, Check("cbHdrDisable", false), Click("cbHdrDisable"), {W(41, 1)}, {{21, 1}}, {}},
         {"setHdrDisable off", true, Check("cbHdrDisable", true), Click("cbHdrDisable"), {W(41, 0)}, {{21, 0}}, {}},
-        {"setAviCustom", false, kNothing, Click("cbAviCustom"), {W(42, 1)}, {{22, 1}}, {}},
-        {"setAviDisable", true, kNothing, Click("cbAviDisable"), {W(43, 1)}, {{23, 1}}, {}},
-        {"setVsiCustom", false, kNothing, Click("cbVsiCustom"), {W(44, 1)}, {{24, 1}}, {}},
-        {"setVsiDisable", true, kNothing, Click("cbVsiDisable"), {W(45, 1)}, {{25, 1}}, {}},
+        {"setAviCustom", false, Check("cbAviCustom", false), Click("cbAviCustom"), {W(42, 1)}, {{22, 1}}, {}},
+        {"setAviDisable", true, Check("cbAviDisable", false), Click("cbAviDisable"), {W(43, 1)}, {{23, 1}}, {}},
+        {"setVsiCustom", false, Check("cbVsiCustom", false), Click("cbVsiCustom"), {W(44, 1)}, {{24, 1}}, {}},
+        {"setVsiDisable", true, Check("cbVsiDisable", false), Click("cbVsiDisable"), {W(45, 1)}, {{25, 1}}, {}},
 
         // Presets: the code of the table, left to the refresh.
         {"setPreset4k30Mode AUTOSENSE", true, Choose("cmbPreset4k30", 1), Choose("cmbPreset4k30", 0), {W(46, 8)}, {}, {}},
@@ -314,7 +314,8 @@ const std::vector<Row>& Rows() {
         {"setBaudRate no current item", true, Choose("cmbBaudRate", 2), Choose("cmbBaudRate", -1), {}, {}, {}},
         {"setArcHbr off", false, Check("cbArcAllowHbr", true), Click("cbArcAllowHbr"), {W(67, 0)}, {{43, 0}}, {}},
         {"setArcHbr on", false, Check("cbArcAllowHbr", false), Click("cbArcAllowHbr"), {W(67, 1)}, {{43, 1}}, {}},
-        {"setAutoScaleNoUpscale", false, kNothing, Click("cbAutoScaleNoUpscale"), {W(68, 1)}, {{46, 1}}, {}},
+        {"setAutoScaleNoUpscale", false, Check("cbAutoScaleNoUpscale", false), Click("cbAutoScaleNoUpscale"),
+         {W(68, 1)}, {{46, 1}}, {}},
 
         // Three signed bytes in order, left to the refresh.
         {"setAudioVolBassTreb extremes", true,
