@@ -120,6 +120,8 @@ const std::vector<Row>& Rows() {
         {"SetEDID_Mode copy TOP", false, kNothing, Click("rbCopyTopEDID"), {W(29, 4)}, {{10, 4}}, {kBusy}},
         {"SetEDID_Mode copy BOT", false, kNothing, Click("rbCopyBotEDID"), {W(29, 5)}, {{10, 5}}, {kBusy}},
         {"SetEDID_Mode none checked", false, Uncheck("buttonGroup_6"), Invoke("SetEDID_Mode"), {}, {}, {kBusy}},
+        {"SetEDID_Mode failed write", false, FailWrites(), Click("fixedEDID"), {W(29, 2)}, {{10, 2}},
+         {kWriteError, kBusy}},
 
         {"SetHDCP_Version 2.2", false, kNothing, Click("hdcp22"), {W(30, 3)}, {{4, 3}}, {}},
         {"SetHDCP_Version 1.4", false, Click("hdcp22"), Click("hdcp14"), {W(30, 2)}, {{4, 2}}, {}},
@@ -165,6 +167,13 @@ const std::vector<Row>& Rows() {
          {W(32, 6)},
          {},
          {}},
+        {"changeCustomEdid failed writes",
+         true,
+         Steps({Choose("cmBEdid", 5), Choose("cmbEdidTop", 7), FailWrites()}),
+         Choose("cmBEdid", 0),
+         {W(32, 1), W(33, 7)},
+         {},
+         {kWriteError, kWriteError}},
 
         // Audio: sent and stored only when the code differs from byte 14.
         {"setAudioFlags 7.1 after 2.0", true, Steps({Uncheck("buttonGroup_8"), Mirror(14, 1)}), Click("cbFull"),
@@ -185,6 +194,8 @@ const std::vector<Row>& Rows() {
          Invoke("setAudioFlags"), {}, {}, {}},
         {"setAudioFlags none checked, mirror 2", true, Steps({Uncheck("buttonGroup_8"), Mirror(14, 2)}),
          Invoke("setAudioFlags"), {W(34, 0)}, {{14, 0}}, {}},
+        {"setAudioFlags failed write", true, Steps({Uncheck("buttonGroup_8"), Mirror(14, 1), FailWrites()}),
+         Click("cb51"), {W(34, 2)}, {{14, 2}}, {kWriteError}},
 
         {"setBt2020 on", false, Check("cbBt2020", false), Check("cbBt2020", true), {W(35, 1)}, {{15, 1}}, {}},
         {"setBt2020 off", false, Check("cbBt2020", true), Check("cbBt2020", false), {W(35, 0)}, {{15, 0}}, {}},
@@ -214,13 +225,13 @@ const std::vector<Row>& Rows() {
                                                         Check("cbDvLimit", true)}),
          Click("cbDvRemove"), {W(39, 5)}, {{19, 5}}, {}},
 
-        {"setHdrCustom", false, kNothing, Click("cbHdrCustom"), {W(40, 1)}, {{20, 1}}, {}},
-        {"setHdrDisable", true, kNothing, Click("cbHdrDisable"), {W(41, 1)}, {{21, 1}}, {}},
+        {"setHdrCustom", false, Check("cbHdrCustom", false), Click("cbHdrCustom"), {W(40, 1)}, {{20, 1}}, {}},
+        {"setHdrDisable", true, Check("cbHdrDisable", false), Click("cbHdrDisable"), {W(41, 1)}, {{21, 1}}, {}},
         {"setHdrDisable off", true, Check("cbHdrDisable", true), Click("cbHdrDisable"), {W(41, 0)}, {{21, 0}}, {}},
-        {"setAviCustom", false, kNothing, Click("cbAviCustom"), {W(42, 1)}, {{22, 1}}, {}},
-        {"setAviDisable", true, kNothing, Click("cbAviDisable"), {W(43, 1)}, {{23, 1}}, {}},
-        {"setVsiCustom", false, kNothing, Click("cbVsiCustom"), {W(44, 1)}, {{24, 1}}, {}},
-        {"setVsiDisable", true, kNothing, Click("cbVsiDisable"), {W(45, 1)}, {{25, 1}}, {}},
+        {"setAviCustom", false, Check("cbAviCustom", false), Click("cbAviCustom"), {W(42, 1)}, {{22, 1}}, {}},
+        {"setAviDisable", true, Check("cbAviDisable", false), Click("cbAviDisable"), {W(43, 1)}, {{23, 1}}, {}},
+        {"setVsiCustom", false, Check("cbVsiCustom", false), Click("cbVsiCustom"), {W(44, 1)}, {{24, 1}}, {}},
+        {"setVsiDisable", true, Check("cbVsiDisable", false), Click("cbVsiDisable"), {W(45, 1)}, {{25, 1}}, {}},
 
         // Presets: the code of the table, left to the refresh.
         {"setPreset4k30Mode AUTOSENSE", true, Choose("cmbPreset4k30", 1), Choose("cmbPreset4k30", 0), {W(46, 8)}, {}, {}},
@@ -277,6 +288,10 @@ const std::vector<Row>& Rows() {
          Steps({Type("leReset", "RESET"), Check("cbClearSettings", false), Check("cbClearEdid", true)}),
          Click("pbReset"), {W(63, 1)}, {}, {},
          {{"leReset", ""}, {"cbClearSettings", false}, {"cbClearEdid", false}}},
+        {"factoryReset failed write", false,
+         Steps({Type("leReset", "RESET"), Check("cbClearSettings", true), Check("cbClearEdid", false), FailWrites()}),
+         Click("pbReset"), {W(63, 2)}, {}, {kWriteError},
+         {{"leReset", ""}, {"cbClearSettings", false}, {"cbClearEdid", false}}},
         {"factoryReset no check box", false,
          Steps({Type("leReset", "RESET"), Check("cbClearSettings", false), Check("cbClearEdid", false)}),
          Click("pbReset"), {}, {}, {kChooseReset},
@@ -299,7 +314,8 @@ const std::vector<Row>& Rows() {
         {"setBaudRate no current item", true, Choose("cmbBaudRate", 2), Choose("cmbBaudRate", -1), {}, {}, {}},
         {"setArcHbr off", false, Check("cbArcAllowHbr", true), Click("cbArcAllowHbr"), {W(67, 0)}, {{43, 0}}, {}},
         {"setArcHbr on", false, Check("cbArcAllowHbr", false), Click("cbArcAllowHbr"), {W(67, 1)}, {{43, 1}}, {}},
-        {"setAutoScaleNoUpscale", false, kNothing, Click("cbAutoScaleNoUpscale"), {W(68, 1)}, {{46, 1}}, {}},
+        {"setAutoScaleNoUpscale", false, Check("cbAutoScaleNoUpscale", false), Click("cbAutoScaleNoUpscale"),
+         {W(68, 1)}, {{46, 1}}, {}},
 
         // Three signed bytes in order, left to the refresh.
         {"setAudioVolBassTreb extremes", true,
