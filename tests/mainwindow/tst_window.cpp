@@ -54,6 +54,13 @@ int RunLoopAfter(const std::function<void()>& action) {
     return QCoreApplication::exec();
 }
 
+// A box that can leave the bus while the window holds it open.
+class LeavingDevice : public ScriptedDevice {
+public:
+    bool gone = false;
+    bool onBus() override { return !gone; }
+};
+
 bool AllCombosEmpty(const MainWindow& window) {
     const auto combos = window.findChildren<QComboBox*>();
     return !combos.isEmpty() &&
@@ -74,6 +81,7 @@ private slots:
     void openFailureWarnsTwiceBeforeTheWindow();
     void closeEndsTheLoop_data();
     void closeEndsTheLoop();
+    void teardownKeepsTheFormThroughTheCloseWarning();
     void aboutBox();
 
 private:
@@ -189,6 +197,29 @@ void WindowTest::closeEndsTheLoop() {
     }
     QCOMPARE(box->closes, 1);
     QCOMPARE(events_, QStringList());
+}
+
+// The close failure's warning runs its own event loop, and whatever the
+// window's events do there still finds the form in place.
+void WindowTest::teardownKeepsTheFormThroughTheCloseWarning() {
+    platform::FakeClock clock;
+    auto box = std::make_shared<LeavingDevice>();
+    box->answer = EchoOf(kUsbReplySize);
+    bus_->attach(box);
+    ScriptedPrompt prompt;
+    auto* window = new MainWindow;
+    QCOMPARE(PollTimerRunning, 1);
+    auto* metric = window->findChild<QComboBox*>(QStringLiteral("cmbMacro0A"));
+    metric->addItem(QStringLiteral("extra"));
+    box->gone = true;
+    platform::SetOwnerlessWarning([&](const std::string& text) {
+        events_ << QString::fromStdString(text);
+        metric->setCurrentIndex(metric->count() - 1);  // runs a slot that reads the form
+    });
+    delete window;
+    QCOMPARE(events_, QStringList{QStringLiteral("Unable to close device handle!")});
+    QCOMPARE(PollTimerRunning, 0);
+    QCOMPARE(UsbHandle, kUsbInvalidHandle);
 }
 
 void WindowTest::aboutBox() {
