@@ -166,20 +166,24 @@ void WindowTest::openFailureWarnsTwiceBeforeTheWindow() {
 
 void WindowTest::closeEndsTheLoop_data() {
     QTest::addColumn<bool>("throughFileExit");
-    QTest::newRow("window closed") << false;
-    QTest::newRow("File, Exit") << true;
+    QTest::addColumn<bool>("boxFound");
+    QTest::newRow("window closed") << false << true;
+    QTest::newRow("File, Exit") << true << true;
+    QTest::newRow("window closed, no box") << false << false;
+    QTest::newRow("File, Exit, no box") << true << false;
 }
 
 void WindowTest::closeEndsTheLoop() {
     QFETCH(bool, throughFileExit);
+    QFETCH(bool, boxFound);
     platform::FakeClock clock;
-    auto box = std::make_shared<ScriptedDevice>("3959");
+    auto box = std::make_shared<ScriptedDevice>(boxFound ? "3959" : "4000");
     box->answer = EchoOf(kUsbReplySize);
     bus_->attach(box);
     ScriptedPrompt prompt;
     {
         MainWindow window;
-        QCOMPARE(box->opens, 1);
+        QCOMPARE(box->opens, int(boxFound));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* exit = window.findChild<QAction*>(QStringLiteral("actionExit"));
@@ -191,11 +195,11 @@ void WindowTest::closeEndsTheLoop() {
         });
         QCOMPARE(code, 0);
         QVERIFY(!window.isVisible());
-        QCOMPARE(box->closes, 1);
+        QCOMPARE(box->closes, int(boxFound));
         QCOMPARE(PollTimerRunning, 0);
         QCOMPARE(UsbHandle, kUsbInvalidHandle);
     }
-    QCOMPARE(box->closes, 1);
+    QCOMPARE(box->closes, int(boxFound));
     QCOMPARE(events_, QStringList());
 }
 
