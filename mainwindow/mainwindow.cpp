@@ -27,10 +27,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     ConnectAndLoadState();
 }
 
+// The form goes last: a failed close shows a warning whose event loop can
+// still deliver the window's events.
 MainWindow::~MainWindow() {
-    delete ui;
     CloseUsbDevice();
     StopPollTimer();
+    delete ui;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

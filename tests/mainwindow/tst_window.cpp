@@ -54,6 +54,13 @@ int RunLoopAfter(const std::function<void()>& action) {
     return QCoreApplication::exec();
 }
 
+// A box that can leave the bus while the window holds it open.
+class LeavingDevice : public ScriptedDevice {
+public:
+    bool gone = false;
+    bool onBus() override { return !gone; }
+};
+
 bool AllCombosEmpty(const MainWindow& window) {
     const auto combos = window.findChildren<QComboBox*>();
     return !combos.isEmpty() &&
@@ -74,6 +81,7 @@ private slots:
     void openFailureWarnsTwiceBeforeTheWindow();
     void closeEndsTheLoop_data();
     void closeEndsTheLoop();
+    void teardownKeepsTheFormThroughTheCloseWarning();
     void aboutBox();
 
 private:
@@ -158,20 +166,24 @@ void WindowTest::openFailureWarnsTwiceBeforeTheWindow() {
 
 void WindowTest::closeEndsTheLoop_data() {
     QTest::addColumn<bool>("throughFileExit");
-    QTest::newRow("window closed") << false;
-    QTest::newRow("File, Exit") << true;
+    QTest::addColumn<bool>("boxFound");
+    QTest::newRow("window closed") << false << true;
+    QTest::newRow("File, Exit") << true << true;
+    QTest::newRow("window closed, no box") << false << false;
+    QTest::newRow("File, Exit, no box") << true << false;
 }
 
 void WindowTest::closeEndsTheLoop() {
     QFETCH(bool, throughFileExit);
+    QFETCH(bool, boxFound);
     platform::FakeClock clock;
-    auto box = std::make_shared<ScriptedDevice>("3959");
+    auto box = std::make_shared<ScriptedDevice>(boxFound ? "3959" : "4000");
     box->answer = EchoOf(kUsbReplySize);
     bus_->attach(box);
     ScriptedPrompt prompt;
     {
         MainWindow window;
-        QCOMPARE(box->opens, 1);
+        QCOMPARE(box->opens, int(boxFound));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* exit = window.findChild<QAction*>(QStringLiteral("actionExit"));
@@ -183,12 +195,35 @@ void WindowTest::closeEndsTheLoop() {
         });
         QCOMPARE(code, 0);
         QVERIFY(!window.isVisible());
-        QCOMPARE(box->closes, 1);
+        QCOMPARE(box->closes, int(boxFound));
         QCOMPARE(PollTimerRunning, 0);
         QCOMPARE(UsbHandle, kUsbInvalidHandle);
     }
-    QCOMPARE(box->closes, 1);
+    QCOMPARE(box->closes, int(boxFound));
     QCOMPARE(events_, QStringList());
+}
+
+// The close failure's warning runs its own event loop, and whatever the
+// window's events do there still finds the form in place.
+void WindowTest::teardownKeepsTheFormThroughTheCloseWarning() {
+    platform::FakeClock clock;
+    auto box = std::make_shared<LeavingDevice>();
+    box->answer = EchoOf(kUsbReplySize);
+    bus_->attach(box);
+    ScriptedPrompt prompt;
+    auto* window = new MainWindow;
+    QCOMPARE(PollTimerRunning, 1);
+    auto* metric = window->findChild<QComboBox*>(QStringLiteral("cmbMacro0A"));
+    metric->addItem(QStringLiteral("extra"));
+    box->gone = true;
+    platform::SetOwnerlessWarning([&](const std::string& text) {
+        events_ << QString::fromStdString(text);
+        metric->setCurrentIndex(metric->count() - 1);  // runs a slot that reads the form
+    });
+    delete window;
+    QCOMPARE(events_, QStringList{QStringLiteral("Unable to close device handle!")});
+    QCOMPARE(PollTimerRunning, 0);
+    QCOMPARE(UsbHandle, kUsbInvalidHandle);
 }
 
 void WindowTest::aboutBox() {
