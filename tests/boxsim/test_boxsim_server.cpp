@@ -86,6 +86,12 @@ void TestBoxsimServer::answersThroughTheSocketBackend() {
     UsbDeviceHandle handle = kUsbInvalidHandle;
     QCOMPARE(UsbOpen(0, &handle), 0);
     QCOMPARE(Show(Exchange(handle, Hex("11 02 B9 00"))), QString("B9 07"));
+    // The firmware page: echo, status, then a zero-terminated text beginning "FW".
+    const Bytes firmware = Exchange(handle, Hex("11 1B E0 00"));
+    QCOMPARE(firmware.size(), size_t(27));
+    QCOMPARE(firmware[0], uint8_t(0xE0));
+    const QByteArray text(reinterpret_cast<const char*>(firmware.data()) + 2, 25);
+    QVERIFY2(text.startsWith("FW") && text.contains('\0'), text.constData());
     QCOMPARE(Show(Exchange(handle, Hex("10 04 E0 19 02"))), QString("E0 00"));
     const Bytes block = Exchange(handle, Hex("11 40 E1"));
     QCOMPARE(block.size(), size_t(64));
