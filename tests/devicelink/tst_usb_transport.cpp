@@ -103,6 +103,19 @@ private slots:
         QVERIFY(f.warnings.isEmpty());
     }
 
+    void closeFailureWarnsAndClosesAllTheSame()
+    {
+        Fixture f;
+        auto box = f.attach("3959");
+        QVERIFY(OpenUsbDevice(0));
+        box->epoch = 1;
+        CloseUsbDevice();
+        QCOMPARE(f.warnings, QStringList{"Unable to close device handle!"});
+        QCOMPARE(UsbHandle, kUsbInvalidHandle);
+        CloseUsbDevice();
+        QCOMPARE(f.warnings.size(), 1);
+    }
+
     void exchangeWithoutDeviceFailsAtOnce()
     {
         Fixture f;
