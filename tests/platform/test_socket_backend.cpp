@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "device_folder.h"
 #include "fake_socket_device.h"
 #include "usb_backend.h"
 #include "usb_library.h"
@@ -83,6 +84,7 @@ private slots:
     void cleanup();
     void deviceFolderRule_data();
     void deviceFolderRule();
+    void sharedFolderMustBePrivate();
     void devicesInByteOrderOfNames();
     void unconnectableSocketCountsButHasNoString();
     void stringBeforeAndBesideOpen();
@@ -161,6 +163,26 @@ void TestSocketBackend::deviceFolderRule()
     const std::string got = usb::DeviceFolder();
     hadRuntime ? qputenv("XDG_RUNTIME_DIR", savedRuntime) : qunsetenv("XDG_RUNTIME_DIR");
     QCOMPARE(QString::fromStdString(got), folder);
+}
+
+// The /tmp fallback could have been made by anyone; a folder of the user's
+// own choice is taken as it is.
+void TestSocketBackend::sharedFolderMustBePrivate()
+{
+    const std::string mine = dir_->path().toStdString();
+    QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(usb::IsPrivateFolder(mine));
+    const std::string link = path("link");
+    QCOMPARE(symlink(mine.c_str(), link.c_str()), 0);
+    QVERIFY(!usb::IsPrivateFolder(link));
+    QVERIFY(!usb::IsPrivateFolder(path("missing")));
+    QVERIFY(QDir(dir_->path()).mkdir("open"));
+    const std::string open = path("open");
+    QVERIFY(QFile::setPermissions(QString::fromStdString(open), QFileDevice::Permissions(0x7777)));
+    QVERIFY(!usb::IsPrivateFolder(open));
+    QVERIFY(usb::TrustedDeviceFolder(open));
+    const std::string fallback = "/tmp/quelta-usb-" + std::to_string(getuid());
+    QCOMPARE(usb::TrustedDeviceFolder(fallback), usb::IsPrivateFolder(fallback));
 }
 
 void TestSocketBackend::devicesInByteOrderOfNames()
