@@ -22,6 +22,7 @@ private slots:
     void brokenMessageEndsOnlyThatConnection();
     void logFileHasEachExchange();
     void bootModeTakesTheSocketAwayAndBack();
+    void interruptRemovesTheSocket();
     void cleanupTestCase();
 
 private:
@@ -149,6 +150,23 @@ void TestBoxsimServer::bootModeTakesTheSocketAwayAndBack() {
     UsbClose(handle);
     QVERIFY(waitForLine("serving " + socketPath().toLocal8Bit()));
     QCOMPARE(Serial(0), QString("wv3m0~"));
+}
+
+// SIGINT ends the server as SIGTERM does (cleanupTestCase), socket file and all.
+void TestBoxsimServer::interruptRemovesTheSocket() {
+    QProcess second;
+    second.start(QUELTA_BOXSIM_PATH, {"--dir", dir_.path(), "--name", "box1"});
+    QVERIFY(second.waitForStarted());
+    const QString path = dir_.filePath("box1.sock");
+    QByteArray seen;
+    while (!seen.contains("serving " + path.toLocal8Bit()) && second.waitForReadyRead(10000))
+        seen += second.readAllStandardOutput();
+    QVERIFY(QFile::exists(path));
+    ::kill(static_cast<pid_t>(second.processId()), SIGINT);
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestBoxsimServer::cleanupTestCase() {
