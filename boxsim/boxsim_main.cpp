@@ -13,6 +13,7 @@
 #include "box.h"
 #include "device_server.h"
 #include "platform/desktop.h"
+#include "platform/device_folder.h"
 #include "platform/usb_backend.h"
 #include "scenario.h"
 #include "server_options.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     const std::string dir = options.dir.empty() ? usb::DeviceFolder() : options.dir;
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return Fail("cannot make " + dir + ": " + std::strerror(errno));
+    if (!usb::TrustedDeviceFolder(dir))
+        return Fail(dir + " is not a private folder of this user");
     const int stopFd = StopSignals();
     if (stopFd < 0) return Fail(std::string("signals: ") + std::strerror(errno));
     boxsim::DeviceServer server(&box, dir + "/" + options.name + ".sock");

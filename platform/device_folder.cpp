@@ -25,6 +25,11 @@ bool EndsWithSock(const std::string& name)
            && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+std::string SharedFallback()
+{
+    return "/tmp/quelta-usb-" + std::to_string(getuid());
+}
+
 }  // namespace
 
 std::string DeviceFolder()
@@ -35,13 +40,27 @@ std::string DeviceFolder()
     const std::string runtime = Env("XDG_RUNTIME_DIR");
     if (!runtime.empty())
         return runtime + "/quelta-usb";
-    return "/tmp/quelta-usb-" + std::to_string(getuid());
+    return SharedFallback();
+}
+
+bool TrustedDeviceFolder(const std::string& folder)
+{
+    return folder != SharedFallback() || IsPrivateFolder(folder);
+}
+
+bool IsPrivateFolder(const std::string& folder)
+{
+    struct stat info {};
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
+           && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::vector<std::string> ListDeviceSockets()
 {
     const std::string folder = DeviceFolder();
     std::vector<std::string> names;
+    if (!TrustedDeviceFolder(folder))
+        return names;
     if (DIR* dir = opendir(folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;

@@ -131,10 +131,13 @@ int SocketBackend::flush(UsbDeviceHandle handle, bool transmit, bool receive)
     SocketConnection* connection = live(handle);
     if (!connection)
         return kFailed;
+    // Data arriving before the answer was sent before the flush.
+    if (!connection->beginFlush(transmit ? 1 : 0, receive ? 1 : 0, receive, kAnswerTimeoutMs))
+        return kFailed;
+    // Only now: settling an earlier flush may have queued data sent before this one.
     if (receive)
         connection->clearQueue();
-    // Data arriving before the answer was sent before the flush.
-    return connection->beginFlush(transmit ? 1 : 0, receive ? 1 : 0, receive, kAnswerTimeoutMs) ? kOk : kFailed;
+    return kOk;
 }
 
 int SocketBackend::queueLength(UsbDeviceHandle handle, uint32_t* waiting)

@@ -22,6 +22,7 @@ private slots:
     void brokenMessageEndsOnlyThatConnection();
     void logFileHasEachExchange();
     void bootModeTakesTheSocketAwayAndBack();
+    void interruptRemovesTheSocket();
     void cleanupTestCase();
 
 private:
@@ -86,6 +87,12 @@ void TestBoxsimServer::answersThroughTheSocketBackend() {
     UsbDeviceHandle handle = kUsbInvalidHandle;
     QCOMPARE(UsbOpen(0, &handle), 0);
     QCOMPARE(Show(Exchange(handle, Hex("11 02 B9 00"))), QString("B9 07"));
+    // The firmware page: echo, status, then a zero-terminated text beginning "FW".
+    const Bytes firmware = Exchange(handle, Hex("11 1B E0 00"));
+    QCOMPARE(firmware.size(), size_t(27));
+    QCOMPARE(firmware[0], uint8_t(0xE0));
+    const QByteArray text(reinterpret_cast<const char*>(firmware.data()) + 2, 25);
+    QVERIFY2(text.startsWith("FW") && text.contains('\0'), text.constData());
     QCOMPARE(Show(Exchange(handle, Hex("10 04 E0 19 02"))), QString("E0 00"));
     const Bytes block = Exchange(handle, Hex("11 40 E1"));
     QCOMPARE(block.size(), size_t(64));
@@ -143,6 +150,23 @@ void TestBoxsimServer::bootModeTakesTheSocketAwayAndBack() {
     UsbClose(handle);
     QVERIFY(waitForLine("serving " + socketPath().toLocal8Bit()));
     QCOMPARE(Serial(0), QString("wv3m0~"));
+}
+
+// SIGINT ends the server as SIGTERM does (cleanupTestCase), socket file and all.
+void TestBoxsimServer::interruptRemovesTheSocket() {
+    QProcess second;
+    second.start(QUELTA_BOXSIM_PATH, {"--dir", dir_.path(), "--name", "box1"});
+    QVERIFY(second.waitForStarted());
+    const QString path = dir_.filePath("box1.sock");
+    QByteArray seen;
+    while (!seen.contains("serving " + path.toLocal8Bit()) && second.waitForReadyRead(10000))
+        seen += second.readAllStandardOutput();
+    QVERIFY(QFile::exists(path));
+    ::kill(static_cast<pid_t>(second.processId()), SIGINT);
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestBoxsimServer::cleanupTestCase() {

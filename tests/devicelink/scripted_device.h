@@ -49,7 +49,11 @@ public:
         return true;
     }
 
+    // Bumped when the device leaves the bus: handles opened before are dead.
+    uint32_t busEpoch() override { return epoch; }
+
     Answer answer;
+    uint32_t epoch = 0;
     bool refuseOpen = false;
     bool failWrite = false;
     int failingQueueChecks = 0;

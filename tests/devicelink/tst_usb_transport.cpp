@@ -103,6 +103,19 @@ private slots:
         QVERIFY(f.warnings.isEmpty());
     }
 
+    void closeFailureWarnsAndClosesAllTheSame()
+    {
+        Fixture f;
+        auto box = f.attach("3959");
+        QVERIFY(OpenUsbDevice(0));
+        box->epoch = 1;
+        CloseUsbDevice();
+        QCOMPARE(f.warnings, QStringList{"Unable to close device handle!"});
+        QCOMPARE(UsbHandle, kUsbInvalidHandle);
+        CloseUsbDevice();
+        QCOMPARE(f.warnings.size(), 1);
+    }
+
     void exchangeWithoutDeviceFailsAtOnce()
     {
         Fixture f;
@@ -191,6 +204,34 @@ private slots:
         QCOMPARE(reply[0], uint8_t(0x5A));
         QVERIFY(f.warnings.isEmpty());
         QCOMPARE(UsbTransferActive, uint8_t(0));
+    }
+
+    // The 4000 ms of the queue poll run from the start of the exchange, so a
+    // slow write leaves that much less; once they are gone no check is made.
+    void queuePollCountsFromTheStart_data()
+    {
+        QTest::addColumn<uint>("writeMs");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("write takes 3990 ms") << 3990u << true;
+        QTest::newRow("write takes 4000 ms") << 4000u << false;
+    }
+    void queuePollCountsFromTheStart()
+    {
+        QFETCH(uint, writeMs);
+        QFETCH(bool, ok);
+        Fixture f;
+        auto box = f.openBox([&f, writeMs](const std::vector<uint8_t>& request) {
+            f.clock.advance(writeMs);
+            return EchoOf(27)(request);
+        });
+        // A check made would show its box.
+        box->failingQueueChecks = ok ? 0 : 1;
+        uint8_t reply[64];
+        std::memset(reply, 0x77, sizeof reply);
+        QCOMPARE(UsbTransfer(reply, kPageRequest, 27, sizeof kPageRequest), ok);
+        QCOMPARE(reply[0], uint8_t(ok ? 0xE0 : 0x77));
+        QVERIFY(f.warnings.isEmpty());
+        QCOMPARE(box->failingQueueChecks, ok ? 0 : 1);
     }
 
     void failedWriteFails()

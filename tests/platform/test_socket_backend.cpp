@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "device_folder.h"
 #include "fake_socket_device.h"
 #include "usb_backend.h"
 #include "usb_library.h"
@@ -83,12 +84,17 @@ private slots:
     void cleanup();
     void deviceFolderRule_data();
     void deviceFolderRule();
+    void sharedFolderMustBePrivate();
     void devicesInByteOrderOfNames();
     void unconnectableSocketCountsButHasNoString();
     void stringBeforeAndBesideOpen();
     void requestsOnTheWire();
     void dataAroundAnswersIsQueued();
     void flushDropsDataBeforeItsAnswer();
+    void flushFollowedByWriteDropsOnlyTheOldReply_data();
+    void flushFollowedByWriteDropsOnlyTheOldReply();
+    void receiveFlushAfterTransmitFlushEmptiesTheQueue();
+    void deviceGoneAfterAQueuedFlushFailsTheWrite();
     void readTakesAtMostTheCountAndReturnsEarly();
     void silentDeviceTimesOut();
     void queueCheckTakesInWaitingData();
@@ -157,6 +163,26 @@ void TestSocketBackend::deviceFolderRule()
     const std::string got = usb::DeviceFolder();
     hadRuntime ? qputenv("XDG_RUNTIME_DIR", savedRuntime) : qunsetenv("XDG_RUNTIME_DIR");
     QCOMPARE(QString::fromStdString(got), folder);
+}
+
+// The /tmp fallback could have been made by anyone; a folder of the user's
+// own choice is taken as it is.
+void TestSocketBackend::sharedFolderMustBePrivate()
+{
+    const std::string mine = dir_->path().toStdString();
+    QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(usb::IsPrivateFolder(mine));
+    const std::string link = path("link");
+    QCOMPARE(symlink(mine.c_str(), link.c_str()), 0);
+    QVERIFY(!usb::IsPrivateFolder(link));
+    QVERIFY(!usb::IsPrivateFolder(path("missing")));
+    QVERIFY(QDir(dir_->path()).mkdir("open"));
+    const std::string open = path("open");
+    QVERIFY(QFile::setPermissions(QString::fromStdString(open), QFileDevice::Permissions(0x7777)));
+    QVERIFY(!usb::IsPrivateFolder(open));
+    QVERIFY(usb::TrustedDeviceFolder(open));
+    const std::string fallback = "/tmp/quelta-usb-" + std::to_string(getuid());
+    QCOMPARE(usb::TrustedDeviceFolder(fallback), usb::IsPrivateFolder(fallback));
 }
 
 void TestSocketBackend::devicesInByteOrderOfNames()
@@ -259,6 +285,66 @@ void TestSocketBackend::flushDropsDataBeforeItsAnswer()
     QCOMPARE(WriteBytes(handle, {1}), 0);
     QCOMPARE(UsbFlushBuffers(handle, 1, 0), 0);
     QCOMPARE(ReadUpTo(handle, 64), (Bytes{0x0A, 0x0B, 0x0B, 0x0C}));
+}
+
+// An exchange flushes and writes at once: the old reply's bytes may reach
+// the host after the flush went out but before its answer, and must go;
+// the new reply, before or after its w, must stay.
+void TestSocketBackend::flushFollowedByWriteDropsOnlyTheOldReply_data()
+{
+    QTest::addColumn<bool>("replyAfterAnswer");
+    QTest::newRow("new reply before w") << false;
+    QTest::newRow("new reply after w") << true;
+}
+
+void TestSocketBackend::flushFollowedByWriteDropsOnlyTheOldReply()
+{
+    QFETCH(bool, replyAfterAnswer);
+    const UsbDeviceHandle handle = openBox([this, replyAfterAnswer](char type, const Bytes& payload) {
+        if (type == 'W' && payload == Bytes{1})
+            return Msg('w', {0});
+        if (type == 'W')
+            return replyAfterAnswer ? Msg('w', {0}) + Msg('D', {0xBB, 0xBC}) : Msg('D', {0xBB, 0xBC}) + Msg('w', {0});
+        if (type == 'F')
+            return Msg('D', {0xAA, 0xAB}) + Msg('f');
+        return box_->plainAnswer(type, payload);
+    });
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(WriteBytes(handle, {1}), 0);
+    // Part of the old reply is already waiting when the flush is asked for.
+    box_->push(Msg('D', {0xA0}));
+    QCOMPARE(UsbFlushBuffers(handle, 1, 1), 0);
+    QCOMPARE(WriteBytes(handle, {2}), 0);
+    QCOMPARE(ReadUpTo(handle, 64), (Bytes{0xBB, 0xBC}));
+    QCOMPARE(Queued(handle), 0u);
+    QCOMPARE(box_->log(), (std::vector<std::string>{"O", "W 01", "F 01 01", "W 02"}));
+}
+
+void TestSocketBackend::receiveFlushAfterTransmitFlushEmptiesTheQueue()
+{
+    const UsbDeviceHandle handle = openBox([this](char type, const Bytes& payload) {
+        if (type == 'W')
+            return Msg('w', {0}) + Msg('D', {0x0A});
+        if (type == 'F')
+            return Msg('D', {0x0B}) + Msg('f');
+        return box_->plainAnswer(type, payload);
+    });
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(WriteBytes(handle, {1}), 0);
+    QCOMPARE(UsbFlushBuffers(handle, 1, 0), 0);
+    QCOMPARE(UsbFlushBuffers(handle, 1, 1), 0);
+    // Everything came before the second flush.
+    QCOMPARE(Queued(handle), 0u);
+}
+
+void TestSocketBackend::deviceGoneAfterAQueuedFlushFailsTheWrite()
+{
+    const UsbDeviceHandle handle = openBox();
+    QVERIFY(handle != kUsbInvalidHandle);
+    QCOMPARE(UsbFlushBuffers(handle, 1, 1), 0);
+    box_->dropClients();
+    QVERIFY(WriteBytes(handle, {1}) != 0);
+    QVERIFY(UsbFlushBuffers(handle, 1, 1) != 0);
 }
 
 void TestSocketBackend::readTakesAtMostTheCountAndReturnsEarly()
