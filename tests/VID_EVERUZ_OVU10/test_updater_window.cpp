@@ -105,6 +105,21 @@ private slots:
         QCOMPARE(about.result(), 1);
     }
 
+    // A text cut at its foot loses the underscores of "1.0_120_xp".
+    void aboutTextsShowWhole()
+    {
+        AboutDialog about(nullptr);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            const QFontMetrics metrics = label->fontMetrics();
+            QVERIFY2(label->contentsRect().height() >= metrics.height(), qPrintable(label->text()));
+            QVERIFY2(label->contentsRect().width() >= metrics.horizontalAdvance(label->text()), qPrintable(label->text()));
+            QVERIFY(about.rect().contains(label->geometry()));
+        }
+        QCOMPARE(about.font().pointSize(), 8);
+    }
+
     void aboutFromMenuAndShortcuts_data()
     {
         QTest::addColumn<QString>("how");
