@@ -353,6 +353,46 @@ private slots:
         QCOMPARE(warnings->texts(), QStringList{});
     }
 
+    // Each write here takes 60 ms; a silent device then costs 100 ms of
+    // polling counted from the end of the write, per write.
+    void replyWaitsRunFromTheWrite_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("get info") << "info" << 1;
+        QTest::newRow("select") << "select" << 1;
+        QTest::newRow("erase") << "erase" << 2;
+        QTest::newRow("keys") << "keys" << 1;
+        QTest::newRow("signature") << "signature" << 1;
+        QTest::newRow("write page") << "write page" << 4;
+        QTest::newRow("boot request") << "boot request" << 1;
+    }
+    void replyWaitsRunFromTheWrite()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, writes);
+        openBootloader();
+        platform::FakeClock* fake = clock.get();
+        bus->answer = [=](const Bytes&) {
+            fake->advance(60);
+            return Bytes{};
+        };
+        std::vector<uint8_t> image(kImageSize, 0x00);
+        std::optional<uint16_t> crc;
+        const uint32_t before = clock->now();
+        if (command == "info") QVERIFY(!GetBootloaderInfo(*session));
+        if (command == "select") QVERIFY(SelectFlashPage(*session, 10));
+        if (command == "erase") QVERIFY(ErasePage(*session, 10));
+        if (command == "keys") QVERIFY(SetFlashKeys(*session, 0xA5, 0xF1));
+        if (command == "signature") QVERIFY(WriteValidationSignature(*session));
+        if (command == "write page") QVERIFY(WritePage(*session, image.data(), 10, &crc));
+        if (command == "boot request") QVERIFY(SendBootRequest(*session, BuildBootModeRequest()));
+        const uint32_t elapsed = clock->now() - before;
+        QCOMPARE(int(bus->writes.size()), writes);
+        QVERIFY2(elapsed >= uint32_t(writes) * 160 && elapsed <= uint32_t(writes) * 165,
+                 qPrintable(QString::number(elapsed)));
+    }
+
     void writePageHalfStatusMissing()
     {
         openBootloader();
