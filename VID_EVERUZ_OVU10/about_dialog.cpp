@@ -1,5 +1,6 @@
 #include "about_dialog.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -9,10 +10,15 @@ namespace {
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
 
-// Dialog units of the dialog's 8-point font, in pixels.
-QRect Units(int x, int y, int width, int height)
+constexpr int kFontPoints = 8;
+
+// Dialog units are a quarter of the font's average character width and an
+// eighth of its height, so a line of 8 units holds one line of text whole.
+QRect Units(const QFontMetrics& font, int x, int y, int width, int height)
 {
-    return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
+    const int across = font.averageCharWidth();
+    const int down = font.height();
+    return QRect(x * across / 4, y * down / 8, width * across / 4, height * down / 8);
 }
 
 QLabel* StaticText(QWidget* parent, const char* text, const QRect& at)
@@ -29,11 +35,15 @@ AboutDialog::AboutDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Quelta MCU Update"));
-    setFixedSize(Units(0, 0, 170, 62).size());
-    StaticText(this, "Quelta MCU Update", Units(42, 14, 114, 8));
-    StaticText(this, "Loader Version 1.0_120_xp", Units(42, 26, 114, 8));
+    QFont dialogFont = font();
+    dialogFont.setPointSize(kFontPoints);
+    setFont(dialogFont);
+    const QFontMetrics metrics(dialogFont);
+    setFixedSize(Units(metrics, 0, 0, 170, 62).size());
+    StaticText(this, "Quelta MCU Update", Units(metrics, 42, 14, 114, 8));
+    StaticText(this, "Loader Version 1.0_120_xp", Units(metrics, 42, 26, 114, 8));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(Units(113, 41, 50, 14));
+    ok->setGeometry(Units(metrics, 113, 41, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { AboutDlgProc(kOk); });
 }

@@ -1,6 +1,7 @@
 #include "updater_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QShortcut>
 
@@ -36,6 +37,9 @@ UpdaterWindow::UpdaterWindow() : canvas_(new LineCanvas(this))
 
 UpdaterWindow::~UpdaterWindow()
 {
+    // Gone without a close event during a run: the worker may wait on a box
+    // that only this thread shows, so keep serving it until the run is over.
+    while (running_.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (worker_.joinable()) worker_.join();
 }
 

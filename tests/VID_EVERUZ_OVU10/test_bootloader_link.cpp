@@ -10,6 +10,7 @@
 #include "device_search.h"
 #include "platform/fake_clock.h"
 #include "scripted_bus.h"
+#include "stdout_capture.h"
 #include "warning_recorder.h"
 
 using namespace updater;
@@ -94,25 +95,26 @@ private slots:
         QTest::addColumn<int>("updateOk");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("requestSent");
+        QTest::addColumn<QString>("output");
 
         QTest::newRow("no device") << QStringList{} << false << false << false << 0
-                                   << QStringList{"Error finding the selected device!"} << false;
+                                   << QStringList{"Error finding the selected device!"} << false << QString("");
         QTest::newRow("count fails") << QStringList{"wv3m0~"} << true << false << false << 0
-                                     << QStringList{"Device not found!"} << false;
-        QTest::newRow("bootloader") << QStringList{"wv3m0~"} << false << false << true << 1 << QStringList{} << false;
-        QTest::newRow("application") << QStringList{"3959"} << false << false << true << 0 << QStringList{} << true;
+                                     << QStringList{"Device not found!"} << false << QString("");
+        QTest::newRow("bootloader") << QStringList{"wv3m0~"} << false << false << true << 1 << QStringList{} << false << QString("Device is in bootmode\n");
+        QTest::newRow("application") << QStringList{"3959"} << false << false << true << 0 << QStringList{} << true << QString("Boot mode request sent\n");
         QTest::newRow("foreign first") << QStringList{"ABC1", "3959"} << false << false << false << 0
-                                       << QStringList{"Firmware version is not correct!"} << false;
+                                       << QStringList{"Firmware version is not correct!"} << false << QString("Application Firmware  Version: 3959\n");
         QTest::newRow("other boot-mode device") << QStringList{"xx~", "wv3m0~"} << false << false << false << 0
-                                                << QStringList{"Firmware version is not correct!"} << false;
+                                                << QStringList{"Firmware version is not correct!"} << false << QString("Application Firmware  Version: 3959\n");
         QTest::newRow("serial one longer") << QStringList{"39590"} << false << false << false << 0
-                                           << QStringList{"Firmware version is not correct!"} << false;
+                                           << QStringList{"Firmware version is not correct!"} << false << QString("Application Firmware  Version: 3959\n");
         QTest::newRow("unreadable then bootloader") << QStringList{"!", "wv3m0~"} << false << false << true << 1
-                                                    << QStringList{} << false;
+                                                    << QStringList{} << false << QString("Device is in bootmode\n");
         QTest::newRow("none readable") << QStringList{"!", "!"} << false << false << false << 0
-                                       << QStringList{"Error finding the selected device!"} << false;
+                                       << QStringList{"Error finding the selected device!"} << false << QString("");
         QTest::newRow("application, open fails") << QStringList{"3959"} << false << true << true << 0
-                                                 << QStringList{"Unable to open handle to device!"} << false;
+                                                 << QStringList{"Unable to open handle to device!"} << false << QString("1 0 ");
     }
     void findDevice()
     {
@@ -124,7 +126,10 @@ private slots:
         bus->openFails = openFails;
         UpdateOk = 1;
 
-        QTEST(FindDevice(*session), "result");
+        bool result = false;
+        const QString output = StdoutOf([&] { result = FindDevice(*session); });
+        QTEST(result, "result");
+        QTEST(output, "output");
         QTEST(int(UpdateOk), "updateOk");
         QTEST(warnings->texts(), "messages");
         QTEST(Sent(*bus, kBootModeRequest), "requestSent");
@@ -141,34 +146,35 @@ private slots:
         QTest::addColumn<int>("appModeFound");
         QTest::addColumn<int>("openedIndex");  // -1: nothing left open
         QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("output");
 
-        QTest::newRow("bootloader") << QStringList{"wv3m0~"} << "" << 0x81 << true << 0 << 0 << QStringList{};
-        QTest::newRow("application") << QStringList{"3959"} << "" << 0x81 << true << 1 << 0 << QStringList{};
+        QTest::newRow("bootloader") << QStringList{"wv3m0~"} << "" << 0x81 << true << 0 << 0 << QStringList{} << QString("Application Version: 1.2\n");
+        QTest::newRow("application") << QStringList{"3959"} << "" << 0x81 << true << 1 << 0 << QStringList{} << QString("");
         QTest::newRow("passes another boot-mode device") << QStringList{"xx~", "wv3m0~"} << "" << 0x83 << true << 0
-                                                         << 1 << QStringList{};
+                                                         << 1 << QStringList{} << QString("Application Version: 1.2\n");
         QTest::newRow("foreign application first") << QStringList{"ABC1", "wv3m0~"} << "" << 0x81 << false << 0 << -1
-                                                   << QStringList{};
+                                                   << QStringList{} << QString("");
         QTest::newRow("unreadable serial") << QStringList{"!", "wv3m0~"} << "" << 0x81 << false << 0 << -1
-                                           << QStringList{"Error retrieving serial string!"};
+                                           << QStringList{"Error retrieving serial string!"} << QString("");
         QTest::newRow("no match") << QStringList{"xx~"} << "" << 0x81 << false << 0 << -1
-                                  << QStringList{"Error finding selected device!"};
+                                  << QStringList{"Error finding selected device!"} << QString("1 1 ");
         QTest::newRow("count fails") << QStringList{"wv3m0~"} << "count" << 0x81 << false << 0 << -1
                                      << QStringList{"Error checking number of devices!",
-                                                    "Error finding selected device!"};
+                                                    "Error finding selected device!"} << QString("0 0 ");
         QTest::newRow("no product string") << QStringList{"wv3m0~"} << "product" << 0x81 << false << 0 << -1
-                                           << QStringList{"Unable to retrive product string!"};
+                                           << QStringList{"Unable to retrive product string!"} << QString("1 1 ");
         QTest::newRow("open fails") << QStringList{"wv3m0~"} << "open" << 0x81 << false << 0 << -1
-                                    << QStringList{"Unable to open handle to device!"};
+                                    << QStringList{"Unable to open handle to device!"} << QString("1 1 ");
         QTest::newRow("flush fails") << QStringList{"wv3m0~"} << "flush" << 0x81 << false << 0 << -1
-                                     << QStringList{"Unable to flush device bufers!"};
+                                     << QStringList{"Unable to flush device bufers!"} << QString("1 1 ");
         QTest::newRow("close fails too") << QStringList{"wv3m0~"} << "flush close" << 0x81 << false << 0 << -1
                                          << QStringList{"Unable to flush device bufers!",
-                                                        "Unable to close device handle!"};
+                                                        "Unable to close device handle!"} << QString("1 1 ");
         QTest::newRow("info silent") << QStringList{"wv3m0~"} << "info" << 0x81 << false << 0 << -1
                                      << QStringList{"Error reading device bootloader version",
-                                                    "Failed to read device info!"};
+                                                    "Failed to read device info!"} << QString("1 1 ");
         QTest::newRow("family 0x87") << QStringList{"wv3m0~"} << "" << 0x87 << false << 0 << -1
-                                     << QStringList{kIncompatible, "Failed to read device info!"};
+                                     << QStringList{kIncompatible, "Failed to read device info!"} << QString("Application Version: 1.2\n1 1 ");
     }
     void openDevice()
     {
@@ -187,7 +193,10 @@ private slots:
         };
         AppModeFound = 1;
 
-        QTEST(OpenDevice(*session), "result");
+        bool result = false;
+        const QString output = StdoutOf([&] { result = OpenDevice(*session); });
+        QTEST(result, "result");
+        QTEST(output, "output");
         QTEST(int(AppModeFound), "appModeFound");
         QTEST(warnings->texts(), "messages");
         QFETCH(int, openedIndex);
@@ -342,6 +351,46 @@ private slots:
         QTEST(result, "result");
         QCOMPARE(bus->writes, expected);
         QCOMPARE(warnings->texts(), QStringList{});
+    }
+
+    // Each write here takes 60 ms; a silent device then costs 100 ms of
+    // polling counted from the end of the write, per write.
+    void replyWaitsRunFromTheWrite_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("get info") << "info" << 1;
+        QTest::newRow("select") << "select" << 1;
+        QTest::newRow("erase") << "erase" << 2;
+        QTest::newRow("keys") << "keys" << 1;
+        QTest::newRow("signature") << "signature" << 1;
+        QTest::newRow("write page") << "write page" << 4;
+        QTest::newRow("boot request") << "boot request" << 1;
+    }
+    void replyWaitsRunFromTheWrite()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, writes);
+        openBootloader();
+        platform::FakeClock* fake = clock.get();
+        bus->answer = [=](const Bytes&) {
+            fake->advance(60);
+            return Bytes{};
+        };
+        std::vector<uint8_t> image(kImageSize, 0x00);
+        std::optional<uint16_t> crc;
+        const uint32_t before = clock->now();
+        if (command == "info") QVERIFY(!GetBootloaderInfo(*session));
+        if (command == "select") QVERIFY(SelectFlashPage(*session, 10));
+        if (command == "erase") QVERIFY(ErasePage(*session, 10));
+        if (command == "keys") QVERIFY(SetFlashKeys(*session, 0xA5, 0xF1));
+        if (command == "signature") QVERIFY(WriteValidationSignature(*session));
+        if (command == "write page") QVERIFY(WritePage(*session, image.data(), 10, &crc));
+        if (command == "boot request") QVERIFY(SendBootRequest(*session, BuildBootModeRequest()));
+        const uint32_t elapsed = clock->now() - before;
+        QCOMPARE(int(bus->writes.size()), writes);
+        QVERIFY2(elapsed >= uint32_t(writes) * 160 && elapsed <= uint32_t(writes) * 165,
+                 qPrintable(QString::number(elapsed)));
     }
 
     void writePageHalfStatusMissing()

@@ -12,6 +12,7 @@
 #include "platform/fake_clock.h"
 #include "platform/inprocess_bus.h"
 #include "question.h"
+#include "stdout_capture.h"
 #include "update_run.h"
 #include "warning_recorder.h"
 
@@ -26,6 +27,10 @@ const Question kNoVersion{" ", "Error Getting Data From Hex File"};
 const Question kOlder{"Warning!!",
                       "It appears that you are trying to update a newer version of the firmware with an older "
                       "version.\nAre you sure you want to replace device firmware version?"};
+const char kNoVersionOut[] = "It appears that the hex file you are trying to download does not have a valid version "
+                            "number.\nAre you sure you want to proceed?";
+const char kOlderOut[] = "It appears that you are trying to update a newer version of the firmware with an older "
+                         "version.\nAre you sure you want to replace device firmware version %1 with %2?";
 const char kFailed[] = "Failed to Load Image Properly\nPlease Check Settings and Try Again";
 
 // The pages that the carried image writes, and the page it leaves alone.
@@ -142,23 +147,25 @@ private slots:
         QTest::addColumn<int>("box");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QList<Question>>("asked");
+        QTest::addColumn<QString>("output");
         const struct {
             const char* name;
             int image, box;
             QList<Question> asked;
+            QString output;
         } rows[] = {
-            {"image FF.FF", 0xFFFF, 0x0106, {kNoVersion}},
-            {"image FF.FF, box FF.FF", 0xFFFF, 0xFFFF, {kNoVersion}},
-            {"image older", 0x0105, 0x0106, {kOlder}},
-            {"minor byte below", 0x00FF, 0x0100, {kOlder}},
-            {"equal", 0x0106, 0x0106, {}},
-            {"newer", 0x0107, 0x0106, {}},
-            {"box at FFFF", 0x0105, 0xFFFF, {}},
+            {"image FF.FF", 0xFFFF, 0x0106, {kNoVersion}, kNoVersionOut},
+            {"image FF.FF, box FF.FF", 0xFFFF, 0xFFFF, {kNoVersion}, kNoVersionOut},
+            {"image older", 0x0105, 0x0106, {kOlder}, QString(kOlderOut).arg("1.6", "1.5")},
+            {"minor byte below", 0x00FF, 0x0100, {kOlder}, QString(kOlderOut).arg("1.0", "0.255")},
+            {"equal", 0x0106, 0x0106, {}, ""},
+            {"newer", 0x0107, 0x0106, {}, ""},
+            {"box at FFFF", 0x0105, 0xFFFF, {}, ""},
         };
         for (const auto& r : rows)
             for (bool yes : {true, false})
                 QTest::newRow(qPrintable(QString(r.name) + (yes ? ", Yes" : ", No")))
-                    << r.image << r.box << yes << r.asked;
+                    << r.image << r.box << yes << r.asked << r.output;
     }
     // With no box open the flash fails at once, which shows whether it ran.
     void versionQuestions()
@@ -174,8 +181,9 @@ private slots:
         session->info.appVersionMajor = uint8_t(box >> 8);
         session->info.appVersionMinor = uint8_t(box);
         UpdateOk = 1;
-        ConfirmAndFlash(*session);
+        const QString output = StdoutOf([&] { ConfirmAndFlash(*session); });
         QCOMPARE(questions.asked, asked);
+        QTEST(output, "output");
         const bool flashed = asked.isEmpty() || yes;
         QCOMPARE(warnings->texts(), flashed ? (QStringList{"Error setting Flash key codes", kFailed}) : QStringList{});
         QCOMPARE(int(UpdateOk), 0);
@@ -278,6 +286,23 @@ private slots:
         QCOMPARE(serial, std::string("3959"));
         const char* firmwareText = reinterpret_cast<const char*>(box().state().pages[0].data());
         QCOMPARE(QString::fromLatin1(firmwareText), QString("FW: 3.42"));
+    }
+
+    // The image is in; a start command that cannot be written does not undo that.
+    void startCommandNotWritten()
+    {
+        boxsim::Fault refused;
+        refused.target.bootloader = true;
+        refused.target.opcode = 0x05;
+        refused.kind = boxsim::FaultKind::FailedWrite;
+        box().faults().add(refused);
+        ScriptedQuestions questions;
+        QList<QPair<int, QString>> lines;
+        UpdateThread([&](int y, const std::string& text) { lines << qMakePair(y, QString::fromStdString(text)); });
+        QCOMPARE(warnings->texts(), (QStringList{"Successfully Loaded Image", "Error Resetting Firmware"}));
+        QCOMPARE(lines.value(2), qMakePair(10, QString("Firmware update ok           ")));
+        QCOMPARE(lines.value(3), qMakePair(40, QString("You must power cycle your unit                       ")));
+        QVERIFY(box().mode() == boxsim::Mode::Bootloader);
     }
 
     void runEndsNotUpdated_data()

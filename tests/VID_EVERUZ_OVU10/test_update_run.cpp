@@ -32,10 +32,15 @@ private:
     std::unique_ptr<platform::FakeClock> clock;
     std::unique_ptr<WarningRecorder> warnings;
     QList<Line> lines;
+    // At each painted line: the time slept so far and the writes so far.
+    QList<QPair<uint64_t, size_t>> atPaint;
 
     int run()
     {
-        return UpdateThread([this](int y, const std::string& text) { lines << Line(y, QString::fromStdString(text)); });
+        return UpdateThread([this](int y, const std::string& text) {
+            lines << Line(y, QString::fromStdString(text));
+            atPaint << qMakePair(clock->slept(), bus->writes.size());
+        });
     }
 
 private slots:
@@ -46,6 +51,7 @@ private slots:
         clock = std::make_unique<platform::FakeClock>(1000, 1);
         warnings = std::make_unique<WarningRecorder>();
         lines.clear();
+        atPaint.clear();
     }
     void cleanup()
     {
@@ -77,6 +83,9 @@ private slots:
         // Both searches sent the request; nothing else was written.
         QCOMPARE(bus->writes.size(), size_t(2));
         QCOMPARE(bus->writes[0].size(), size_t(32));
+        // The wait comes before "Updating Firmware", the second search after it.
+        QCOMPARE(atPaint.value(0), qMakePair(uint64_t(kSwitchWaitMs), size_t(1)));
+        QCOMPARE(atPaint.value(2), qMakePair(uint64_t(kSwitchWaitMs), size_t(2)));
         QCOMPARE(bus->opened, bus->closed);
         QCOMPARE(int(UpdateOk), 0);
     }

@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <memory>
 
 #include "about_dialog.h"
 #include "line_canvas.h"
 #include "platform/fake_clock.h"
+#include "platform/ownerless_box_qt.h"
 #include "scripted_bus.h"
 #include "updater_window.h"
 #include "warning_recorder.h"
@@ -105,6 +107,21 @@ private slots:
         QCOMPARE(about.result(), 1);
     }
 
+    // A text cut at its foot loses the underscores of "1.0_120_xp".
+    void aboutTextsShowWhole()
+    {
+        AboutDialog about(nullptr);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            const QFontMetrics metrics = label->fontMetrics();
+            QVERIFY2(label->contentsRect().height() >= metrics.height(), qPrintable(label->text()));
+            QVERIFY2(label->contentsRect().width() >= metrics.horizontalAdvance(label->text()), qPrintable(label->text()));
+            QVERIFY(about.rect().contains(label->geometry()));
+        }
+        QCOMPARE(about.font().pointSize(), 8);
+    }
+
     void aboutFromMenuAndShortcuts_data()
     {
         QTest::addColumn<QString>("how");
@@ -170,6 +187,34 @@ private slots:
             QVERIFY(!window.isVisible());
         }
         usb::SetBackend(nullptr);
+    }
+
+    // The window goes without a close event while the worker waits on a
+    // real box, which only the window's thread can show: the box still comes
+    // and the run still ends, instead of the program hanging in the join.
+    void destroyedWhileWorkerWaitsOnABox()
+    {
+        auto bus = std::make_shared<ScriptedBus>();
+        usb::SetBackend(bus);
+        platform::FakeClock clock(1000, 1);
+        platform::InstallQtOwnerlessWarning();
+        QStringList shown;
+        QTimer answer;
+        answer.callOnTimeout([&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->close();
+            }
+        });
+        answer.start(5);
+        {
+            UpdaterWindow window;
+            window.MainWndProc(kCommandUpdate);
+            QVERIFY(window.runActive());
+        }
+        platform::SetOwnerlessWarning(nullptr);
+        usb::SetBackend(nullptr);
+        QCOMPARE(shown, QStringList{"Error finding the selected device!"});
     }
 };
 
