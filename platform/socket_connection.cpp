@@ -13,6 +13,7 @@ namespace usb {
 namespace {
 
 constexpr uint8_t kNoAnswer = 0;
+constexpr std::chrono::microseconds kSpinBeforeSleep{100};
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
 {
@@ -177,22 +178,34 @@ SocketConnection::Scan SocketConnection::scan(uint8_t answer, uint8_t otherAnswe
 
 bool SocketConnection::receive(Clock::time_point deadline, bool* timedOut)
 {
-    pollfd entry{fd_, POLLIN, 0};
-    int ready;
-    do
-        ready = poll(&entry, 1, Clock::now() < deadline ? MillisecondsUntil(deadline) : 0);
-    while (ready < 0 && errno == EINTR);
-    if (ready == 0) {
-        *timedOut = true;
-        return false;
-    }
     uint8_t buffer[4096];
+    // Waking up from poll costs tens of microseconds on some machines, more
+    // than a whole answer of the simulated box: look again for a short while
+    // before sleeping.
+    const Clock::time_point spinUntil = std::min(deadline, Clock::now() + kSpinBeforeSleep);
     ssize_t got;
-    do
+    for (;;) {
         got = recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
-    while (got < 0 && errno == EINTR);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return true;
+        if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            break;
+        if (Clock::now() >= spinUntil) {
+            pollfd entry{fd_, POLLIN, 0};
+            int ready;
+            do
+                ready = poll(&entry, 1, Clock::now() < deadline ? MillisecondsUntil(deadline) : 0);
+            while (ready < 0 && errno == EINTR);
+            if (ready == 0) {
+                *timedOut = true;
+                return false;
+            }
+            do
+                got = recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
+            while (got < 0 && errno == EINTR);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return true;
+            break;
+        }
+    }
     if (got <= 0) {
         end();
         return false;
