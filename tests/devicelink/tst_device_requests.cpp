@@ -7,7 +7,7 @@
 #include "platform/fake_clock.h"
 #include "platform/inprocess_bus.h"
 #include "recording_sink.h"
-#include "scripted_device.h"
+#include "support/scripted_device.h"
 #include "usb_transport.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -19,7 +19,7 @@ namespace {
 struct Fixture {
     std::shared_ptr<usb::InProcessBus> bus = usb::UseInProcessBus();
     platform::FakeClock clock;
-    std::shared_ptr<ScriptedDevice> box = std::make_shared<ScriptedDevice>("3959");
+    std::shared_ptr<ScriptedDevice> box = std::make_shared<ScriptedDevice>();
     RecordingSink sink;
 
     explicit Fixture(bool open = true)

@@ -4,7 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/fake_clock.h"
 #include "platform/inprocess_bus.h"
-#include "scripted_device.h"
+#include "support/scripted_device.h"
 #include "usb_transport.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct Fixture {
     }
     std::shared_ptr<ScriptedDevice> attach(const std::string& serial, bool readable = true)
     {
-        auto device = std::make_shared<ScriptedDevice>(serial, readable);
+        auto device = std::make_shared<ScriptedDevice>(readable ? std::optional<std::string>(serial) : std::nullopt);
         bus->attach(device);
         return device;
     }

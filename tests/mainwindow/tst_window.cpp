@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "devicelink/device_requests.h"
-#include "devicelink/scripted_device.h"
+#include "support/scripted_device.h"
 #include "devicelink/usb_transport.h"
 #include "gui_version.h"
 #include "mainwindow.h"
@@ -53,13 +53,6 @@ int RunLoopAfter(const std::function<void()>& action) {
     guard.start(5000);
     return QCoreApplication::exec();
 }
-
-// A box that can leave the bus while the window holds it open.
-class LeavingDevice : public ScriptedDevice {
-public:
-    bool gone = false;
-    bool onBus() override { return !gone; }
-};
 
 bool AllCombosEmpty(const MainWindow& window) {
     const auto combos = window.findChildren<QComboBox*>();
@@ -207,7 +200,7 @@ void WindowTest::closeEndsTheLoop() {
 // window's events do there still finds the form in place.
 void WindowTest::teardownKeepsTheFormThroughTheCloseWarning() {
     platform::FakeClock clock;
-    auto box = std::make_shared<LeavingDevice>();
+    auto box = std::make_shared<ScriptedDevice>();
     box->answer = EchoOf(kUsbReplySize);
     bus_->attach(box);
     ScriptedPrompt prompt;
@@ -215,7 +208,7 @@ void WindowTest::teardownKeepsTheFormThroughTheCloseWarning() {
     QCOMPARE(PollTimerRunning, 1);
     auto* metric = window->findChild<QComboBox*>(QStringLiteral("cmbMacro0A"));
     metric->addItem(QStringLiteral("extra"));
-    box->gone = true;
+    box->bus = false;  // leaves the bus while the window holds it open
     platform::SetOwnerlessWarning([&](const std::string& text) {
         events_ << QString::fromStdString(text);
         metric->setCurrentIndex(metric->count() - 1);  // runs a slot that reads the form

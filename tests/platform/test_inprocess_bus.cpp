@@ -11,53 +11,12 @@
 #include "desktop.h"
 #include "fake_clock.h"
 #include "inprocess_bus.h"
+#include "support/scripted_device.h"
 #include "usb_library.h"
 
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-
-// A device whose answers and faults the test sets.
-class ScriptedDevice : public usb::InProcessDevice {
-public:
-    explicit ScriptedDevice(std::string serial) : serial(std::move(serial)) {}
-
-    bool usbString(uint32_t option, std::string* text) override
-    {
-        if (option == kUsbStringSerial)
-            *text = serial;
-        else if (option == kUsbStringProduct && !product.empty())
-            *text = product;
-        else
-            return false;
-        return true;
-    }
-    bool open() override { ++opens; return !refuseOpen; }
-    void close() override { ++closes; }
-    bool write(const uint8_t* data, size_t count, Bytes* fromDevice) override
-    {
-        written.emplace_back(data, data + count);
-        if (failWrite)
-            return false;
-        fromDevice->insert(fromDevice->end(), answer.begin(), answer.end());
-        return true;
-    }
-    bool queueCheckFails() override { return failQueueCheck; }
-    bool onBus() override { return bus; }
-    uint32_t busEpoch() override { return epoch; }
-
-    std::string serial;
-    std::string product;
-    Bytes answer;
-    bool refuseOpen = false;
-    bool failWrite = false;
-    bool failQueueCheck = false;
-    bool bus = true;
-    uint32_t epoch = 0;
-    int opens = 0;
-    int closes = 0;
-    std::vector<Bytes> written;
-};
 
 std::string Serial(uint32_t index)
 {
@@ -149,7 +108,7 @@ void TestInProcessBus::stringIsCutToTheBuffer()
 void TestInProcessBus::exchangeQueuesTheAnswer()
 {
     auto box = std::make_shared<ScriptedDevice>("3959");
-    box->answer = {0x10, 0x20, 0x30, 0x40, 0x50};
+    box->answer = Always({0x10, 0x20, 0x30, 0x40, 0x50});
     bus_->attach(box);
     UsbDeviceHandle handle = kUsbInvalidHandle;
     QCOMPARE(UsbOpen(0, &handle), 0);
@@ -159,7 +118,7 @@ void TestInProcessBus::exchangeQueuesTheAnswer()
     uint32_t written = 0;
     QCOMPARE(UsbWrite(handle, request, sizeof(request), &written), 0);
     QCOMPARE(written, 3u);
-    QCOMPARE(box->written, (std::vector<Bytes>{{0x00, 0x16, 0xA8}}));
+    QCOMPARE(box->writes, (std::vector<Bytes>{{0x00, 0x16, 0xA8}}));
 
     uint32_t waiting = 0, status = 9;
     QCOMPARE(UsbCheckRxQueue(handle, &waiting, &status), 0);
@@ -229,7 +188,7 @@ void TestInProcessBus::busyPollEndsOnTheFakeClock()
 void TestInProcessBus::epochChangeKillsHandles()
 {
     auto box = std::make_shared<ScriptedDevice>("3959");
-    box->answer = {0xAA};
+    box->answer = Always({0xAA});
     bus_->attach(box);
     UsbDeviceHandle old = kUsbInvalidHandle;
     QCOMPARE(UsbOpen(0, &old), 0);
@@ -249,7 +208,7 @@ void TestInProcessBus::epochChangeKillsHandles()
     QVERIFY(UsbRead(old, reply, 8, &n) != 0);
     QVERIFY(UsbFlushBuffers(old, 1, 1) != 0);
     QVERIFY(UsbCheckRxQueue(old, &n, &status) != 0);
-    QCOMPARE(box->written.size(), size_t(0));
+    QCOMPARE(box->writes.size(), size_t(0));
 
     // The dead handle does not hold the box any more.
     UsbDeviceHandle fresh = kUsbInvalidHandle;
@@ -285,15 +244,15 @@ void TestInProcessBus::openIsExclusive()
 void TestInProcessBus::deviceFaults()
 {
     auto box = std::make_shared<ScriptedDevice>("3959");
-    box->answer = {1, 2};
+    box->answer = Always({1, 2});
     bus_->attach(box);
     UsbDeviceHandle handle = kUsbInvalidHandle;
     QCOMPARE(UsbOpen(0, &handle), 0);
     uint32_t n = 5, status = 0;
 
-    box->failQueueCheck = true;
+    box->failingQueueChecks = -1;
     QVERIFY(UsbCheckRxQueue(handle, &n, &status) != 0);
-    box->failQueueCheck = false;
+    box->failingQueueChecks = 0;
 
     box->failWrite = true;
     const uint8_t byte = 7;
@@ -321,7 +280,7 @@ void TestInProcessBus::timeoutsAreLibraryWide()
 void TestInProcessBus::nullOutPointersFail()
 {
     auto box = std::make_shared<ScriptedDevice>("3959");
-    box->answer = {1};
+    box->answer = Always({1});
     bus_->attach(box);
     UsbDeviceHandle handle = kUsbInvalidHandle;
     QCOMPARE(UsbOpen(0, &handle), 0);
