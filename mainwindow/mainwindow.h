@@ -24,6 +24,11 @@ public:
     bool ReadDeviceValues(uint8_t* reply, uint8_t count);
     bool WriteDeviceBlock(const uint8_t* block);
 
+    // EDID reads: true when all 16 blocks came. With `show` false only
+    // EdidTextBuffer is filled (the configuration export reads so).
+    bool ReadTvEdid(int port, bool show);
+    bool ReadRxEdid(int port, bool show);
+
 public slots:
     void on_ProgressChange(int, int);
 
@@ -108,6 +113,8 @@ private:
     uint8_t QueryPcbRevision();
     void StartPollTimer(int intervalMs);
     void StopPollTimer();
+    bool ExportConfigFile();
+    bool ImportConfigFile();
 
     QProgressBar* progressBar = nullptr;
     // Kept until the destructor: a nested event loop may still deliver

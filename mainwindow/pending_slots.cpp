@@ -1,3 +1,6 @@
+#include <cstring>
+
+#include "edid_text_buffer.h"
 #include "mainwindow.h"
 
 // Hex-text senders: filled by their own issue (temporary empty bodies).
@@ -32,9 +35,12 @@ void MainWindow::LoadEDIDfromFile() {}
 void MainWindow::SaveEDIDtoFile() {}
 void MainWindow::CalculateChkSum() {}
 
-// Configuration files: filled by their own issue (temporary empty bodies).
-void MainWindow::SaveParvelinEpStateToFile() {}
-void MainWindow::LoadParvelinEpStateFromFile() {}
+// EDID reads and their text buffer: filled by the EDID manager issue
+// (temporary bodies that read nothing).
+char EdidTextBuffer[kEdidTextBufferSize];
+void ClearEdidTextBuffer() { std::memset(EdidTextBuffer, 0, sizeof EdidTextBuffer); }
+bool MainWindow::ReadTvEdid(int, bool) { ClearEdidTextBuffer(); return false; }
+bool MainWindow::ReadRxEdid(int, bool) { ClearEdidTextBuffer(); return false; }
 
 // EDID transfer progress: filled by the EDID manager issue (temporary empty body).
 void MainWindow::on_ProgressChange(int, int) {}
