@@ -14,11 +14,19 @@ public:
         QString title;
         QString text;
     };
+    struct FileDialog {
+        bool save;
+        QString caption;
+        QString dir;
+        QString filter;
+    };
 
     ScriptedPrompt() { SetWindowPrompt(this); }
     ~ScriptedPrompt() override { SetWindowPrompt(nullptr); }
 
     void expectMessage(QMessageBox::StandardButton answer) { answers_.push_back(answer); }
+    // The name the next file dialog returns; empty: the user cancels.
+    void expectFileName(const QString& name) { fileNames_.push_back(name); }
 
     QMessageBox::StandardButton message(QWidget*, PromptKind kind, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
@@ -35,22 +43,30 @@ public:
         return answer;
     }
 
-    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
-        return unexpectedDialog(caption);
+    QString openFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override {
+        return fileName({false, caption, dir, filter});
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
-        return unexpectedDialog(caption);
+    QString saveFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override {
+        return fileName({true, caption, dir, filter});
     }
 
     std::vector<Shown> shown;
+    std::vector<FileDialog> dialogs;
     // When set, every box is also logged here, as "title: text".
     QStringList* events = nullptr;
 
 private:
-    QString unexpectedDialog(const QString& caption) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected file dialog: ") + caption), __FILE__, __LINE__);
-        return QString();
+    QString fileName(const FileDialog& dialog) {
+        dialogs.push_back(dialog);
+        if (fileNames_.empty()) {
+            QTest::qFail(qPrintable(QStringLiteral("unexpected file dialog: ") + dialog.caption), __FILE__, __LINE__);
+            return QString();
+        }
+        const QString name = fileNames_.front();
+        fileNames_.pop_front();
+        return name;
     }
 
     std::deque<QMessageBox::StandardButton> answers_;
+    std::deque<QString> fileNames_;
 };
