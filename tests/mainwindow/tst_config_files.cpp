@@ -376,6 +376,8 @@ void TestConfigFiles::exportControls() {
     f.find<QDoubleSpinBox>("sbMacro0B")->setValue(0.005);
     f.find<QComboBox>("cmbMacro1A")->setCurrentIndex(1);
     f.find<QComboBox>("cmbMacro1A")->setCurrentIndex(0);
+    // A box with decimals: the file carries the whole part.
+    f.find<QDoubleSpinBox>("sbMacro1B")->setDecimals(1);
     f.find<QDoubleSpinBox>("sbMacro1B")->setValue(120.9);
     f.find<QComboBox>("cmbMacro1C")->setCurrentIndex(21);
     f.find<QComboBox>("cmbJvcPm9")->setCurrentIndex(7);
