@@ -133,7 +133,11 @@ private slots:
     void exportKeyOrder();
     void exportAddsTxt();
     void exportWithoutBox();
-    void importCancelled();
+    void importUnopenable_data();
+    void importUnopenable();
+    void importReadError();
+    void importWords_data();
+    void importWords();
     void importLines_data();
     void importLines();
     void importControls_data();
@@ -494,10 +498,18 @@ void TestConfigFiles::exportWithoutBox() {
     QVERIFY(!SettingsSection(lines.join('\n') + '\n').join('\n').contains("InputPort"));
 }
 
-void TestConfigFiles::importCancelled() {
+void TestConfigFiles::importUnopenable_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cancelled") << QString();
+    QTest::newRow("no such file") << path("missing.txt");
+    QTest::newRow("a folder") << dir.path();
+}
+
+void TestConfigFiles::importUnopenable() {
+    QFETCH(QString, name);
     WindowOnBox f(1);
     const int timer = PollTimerId;
-    f.prompt.expectFileName(QString());
+    f.prompt.expectFileName(name);
     QMetaObject::invokeMethod(f.window.get(), "LoadParvelinEpStateFromFile");
     QCOMPARE(f.window->messages, (QList<Message>{{"Cannot read file", 4000}}));
     QCOMPARE(PollTimerRunning, 1);
@@ -506,6 +518,83 @@ void TestConfigFiles::importCancelled() {
     QCOMPARE(f.prompt.dialogs[0].caption, QString("Open file"));
     QCOMPARE(f.prompt.dialogs[0].filter, QString("Text Files (*.txt);;All files (*.*)"));
     QCOMPARE(f.clock.slept(), uint64_t(0));
+}
+
+// A file whose reading fails half way is not applied.
+void TestConfigFiles::importReadError() {
+    WindowOnBox f(1);
+    // Reading this process's memory at address 0 fails with an I/O error.
+    QFile probe("/proc/self/mem");
+    if (!probe.open(QIODevice::ReadOnly))
+        QSKIP("/proc/self/mem cannot be opened here");
+    char byte;
+    if (probe.read(&byte, 1) >= 0)
+        QSKIP("/proc/self/mem reads at address 0 here");
+    probe.close();
+    f.prompt.expectFileName(probe.fileName());
+    QMetaObject::invokeMethod(f.window.get(), "LoadParvelinEpStateFromFile");
+    QCOMPARE(f.window->messages, (QList<Message>{{"Error reading file", 4000}}));
+    QVERIFY(f.requests().empty());
+    QCOMPARE(PollTimerRunning, 1);
+}
+
+// Every value word of the keys that write a setting: the request it causes.
+void TestConfigFiles::importWords_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<Requests>("writes");
+    struct Row {
+        const char* key;
+        const char* word;
+        int id;
+        int value;  // -1: nothing sent
+    };
+    // The mirror and the controls start at 0 and index 0, so a code of 0 sends nothing.
+    const Row rows[] = {
+        {"InputPort", "bot", 25, 1}, {"InputPort", "top", 25, 2}, {"InputPort", "thru", 25, 3},
+        {"InputPort", "swap", 25, 4}, {"InputPort", "Bot", 25, -1},
+        {"BaudRate", "9600", 66, -1}, {"BaudRate", "19200", 66, 1}, {"BaudRate", "57600", 66, 2},
+        {"BaudRate", "115200", 66, 3}, {"BaudRate", "4800", 66, -1},
+        {"EncLevel", "14", 30, 2}, {"EncLevel", "22", 30, 3}, {"EncLevel", "20", 30, -1},
+        {"ScaleCustomModeSel", "none", 28, -1}, {"ScaleCustomModeSel", "autoscale", 28, 1},
+        {"ScaleCustomModeSel", "custom", 28, 2}, {"ScaleCustomModeSel", "Custom", 28, -1},
+        {"EdidCustomModeSel", "automix", 29, 1}, {"EdidCustomModeSel", "fixed", 29, 2},
+        {"EdidCustomModeSel", "custom", 29, 3}, {"EdidCustomModeSel", "copytop", 29, 4},
+        {"EdidCustomModeSel", "copybot", 29, 5}, {"EdidCustomModeSel", "none", 29, -1},
+        {"EdidAudio", "stereo", 34, 1}, {"EdidAudio", "51", 34, 2}, {"EdidAudio", "71", 34, 3},
+        {"EdidAudio", "native", 34, 4}, {"EdidAudio", "topmax", 34, 5}, {"EdidAudio", "5.1", 34, -1},
+        {"EdidHdr", "none", 38, -1}, {"EdidHdr", "hlg", 38, 2},
+        {"AutoSw", "on", 26, 1}, {"AutoSw", "off", 26, -1}, {"AutoSwPrio", "forced", 27, 1},
+        {"AutoSwPrio", "on", 27, -1},
+        {"EdidCustomTableBot", "1", 32, -1}, {"EdidCustomTableBot", "100", 32, 100},
+        {"EdidCustomTableBot", "101", 32, -1}, {"EdidCustomTableTop", "0", 33, -1},
+        {"EdidCustomTableTop", "-1", 33, -1}, {"EdidAlgo", "4", 31, 4}, {"EdidAlgo", "-1", 31, -1},
+        {"OledFadeValue", "0", 54, 0},
+    };
+    for (const Row& row : rows) {
+        Requests writes;
+        if (row.value >= 0)
+            writes.push_back(W(uint8_t(row.id), uint8_t(row.value)));
+        QTest::addRow("%s %s", row.key, row.word) << QByteArray(row.key) + ' ' + row.word << writes;
+    }
+    // The handler's write comes first, then the import's.
+    QTest::newRow("EdidHdr hdr") << QByteArray("EdidHdr hdr") << Requests{W(38, 1), W(38, 1)};
+    QTest::newRow("EdidHdr hdrhlg") << QByteArray("EdidHdr hdrhlg") << Requests{W(38, 1), W(38, 3)};
+    QTest::newRow("EdidYuvRemove on") << QByteArray("EdidYuvRemove on") << Requests{W(36, 1), W(36, 1)};
+    QTest::newRow("Edid3dRemove on") << QByteArray("Edid3dRemove on") << Requests{W(37, 1), W(37, 1)};
+}
+
+void TestConfigFiles::importWords() {
+    QFETCH(QByteArray, line);
+    QFETCH(Requests, writes);
+    WindowOnBox f(1);
+    for (const char* combo : {"cmbEdidAlgo", "cmbBaudRate", "cmBEdid", "cmbEdidTop"})
+        f.find<QComboBox>(combo)->setCurrentIndex(0);
+    for (const char* box : {"cbHdr", "cbHlg", "cbYUV", "cb3D"})
+        f.find<QAbstractButton>(box)->setChecked(false);
+    std::memset(EpState, 0, kEpStateSize);
+    f.forget();
+    importFile(f, line + '\n');
+    QCOMPARE(settingWrites(f), writes);
 }
 
 // Lines against a known mirror: the single-setting writes and the mirror after.
@@ -636,6 +725,39 @@ void TestConfigFiles::importControls_data() {
                                   << C{{"cmb4k60Port0Cs", 7}, {"cmb1080p60Port0Scale", 1}, {"cmb4k60Port1Scale", 1},
                                        {"cmb1080p60Port1Dc", 3}, {"cb4k30ModePort1", true}}
                                   << B{};
+    const char* const colourSpaces[] = {"HDMIDRV_CS_Follow", "HDMIDRV_CS_RGB_Full", "HDMIDRV_CS_RGB_BT2020_Full",
+                                        "HDMIDRV_CS_YCbCr444_BT709", "HDMIDRV_CS_YCbCr444_BT2020_Non_Const",
+                                        "HDMIDRV_CS_YCbCr422_BT709", "HDMIDRV_CS_YCbCr422_BT2020_Non_Const",
+                                        "HDMIDRV_CS_YCbCr420_BT709", "HDMIDRV_CS_YCbCr420_BT2020_Non_Const"};
+    for (int i = 0; i < 9; ++i)
+        QTest::addRow("Cs %s", colourSpaces[i]) << "ScalePort0_4k30Cs " + QByteArray(colourSpaces[i])
+                                                << C{{"cmb4k30Port0Cs", i}} << B{};
+    const char* const deepColours[] = {"HDMIDRV_DEEPCOLOR_Follow", "HDMIDRV_DEEPCOLOR_OFF", "HDMIDRV_DEEPCOLOR10_ON",
+                                       "HDMIDRV_DEEPCOLOR12_ON", "HDMIDRV_DEEPCOLOR16_ON"};
+    for (int i = 0; i < 5; ++i)
+        QTest::addRow("Dc %s", deepColours[i]) << "ScalePort1_4k60Dc " + QByteArray(deepColours[i])
+                                               << C{{"cmb4k60Port1Dc", i}} << B{};
+    QTest::newRow("Dc unknown word") << QByteArray("ScalePort1_4k60Dc HDMIDRV_DEEPCOLOR8_ON")
+                                     << C{{"cmb4k60Port1Dc", 0}} << B{};
+    QTest::newRow("Mode words of both ports")
+        << QByteArray("ScalePort0_1080p30Mode HDMIDRV_SCALE_ON\nScalePort1_4k30Mode HDMIDRV_SCALE_OFF")
+        << C{{"cmb1080p30Port0Scale", 1}, {"cmb4k30Port1Scale", 1}} << B{};
+    QTest::newRow("Mode words back")
+        << QByteArray("ScalePort0_1080p30Mode HDMIDRV_SCALE_ON\nScalePort1_4k30Mode HDMIDRV_SCALE_OFF\n"
+                      "ScalePort0_1080p30Mode HDMIDRV_SCALE_OFF\nScalePort1_4k30Mode HDMIDRV_SCALE_ON")
+        << C{{"cmb1080p30Port0Scale", 0}, {"cmb4k30Port1Scale", 0}} << B{};
+    QTest::newRow("preset words, 4k30")
+        << QByteArray("AutoPreset4k30 PRESET_1080P30_444_8_10_12") << C{{"cmbPreset4k30", 3}} << B{W(46, 2)};
+    QTest::newRow("preset words, 4k60 autosense after another")
+        << QByteArray("AutoPreset4k60 PRESET_4K60_420_8\nAutoPreset4k60 PRESET_AUTOSENSE\n"
+                      "AutoPreset4k60 PRESET_1080P60_444_8_10_12")
+        << C{{"cmbPreset4k60", 2}} << B{W(47, 4), W(47, 8), W(47, 6)};
+    QTest::newRow("preset words, 4k60 HDR")
+        << QByteArray("AutoPreset4k60Hdr PRESET_4K60_420_8\nAutoPreset4k60Hdr PRESET_1080P60_444_8_10_12\n"
+                      "AutoPreset4k60Hdr PRESET_1080P60_444_8")
+        << C{{"cmbPreset4k60Hdr", 4}} << B{W(48, 4), W(48, 6), W(48, 7)};
+    QTest::newRow("CecLa other word means video")
+        << QByteArray("CecLa audio\nCecLa Audio") << C{{"cmbLa", 0}} << B{W(57, 1), W(57, 0)};
     QTest::newRow("a 4:2:0 word on a seven-item box has no effect")
         << QByteArray("ScalePort1_1080p30Cs HDMIDRV_CS_YCbCr420_BT709") << C{{"cmb1080p30Port1Cs", 0}} << B{};
     QTest::newRow("OSD ranges") << QByteArray("OsdLocX 0\nOsdLocY 1080\nOsdMaskGs 16\nOsdField3 on\nOsd on")
@@ -677,7 +799,9 @@ void TestConfigFiles::importControls() {
     f.find<QComboBox>("cmbPreset4k60Hdr")->setCurrentIndex(0);
     f.find<QComboBox>("cmbLa")->setCurrentIndex(0);
     f.find<QComboBox>("cmbOledMenuPage")->setCurrentIndex(0);
-    f.find<QComboBox>("cmb1080p30Port1Cs")->setCurrentIndex(0);
+    for (const char* combo : {"cmb1080p30Port1Cs", "cmb4k30Port0Cs", "cmb4k60Port1Dc", "cmb1080p30Port0Scale",
+                              "cmb4k30Port1Scale"})
+        f.find<QComboBox>(combo)->setCurrentIndex(0);
     f.find<QComboBox>("cmbMacro0A")->setCurrentIndex(0);
     f.find<QComboBox>("cmbMacro0C")->setCurrentIndex(3);
     f.find<QComboBox>("cmbJvcPm0")->setCurrentIndex(3);
