@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QTextEdit>
 
+#include <algorithm>
+
 #include "devicelink/usb_transport.h"
 #include "edid_text_buffer.h"
 #include "form_variant.h"
