@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "devicelink/status_message_sink.h"
+#include "mainwindow/edid_text.h"
 
 class QCloseEvent;
 class QProgressBar;
@@ -23,6 +24,21 @@ public:
     bool WriteDeviceValue(uint8_t settingId, uint8_t value);
     bool ReadDeviceValues(uint8_t* reply, uint8_t count);
     bool WriteDeviceBlock(const uint8_t* block);
+
+    // EDID reads: true when all 16 blocks came. With `show` false only
+    // EdidTextBuffer is filled (the configuration export reads so).
+    bool ReadCurrentEdid();
+    bool ReadTvEdid(int port, bool show);
+    bool ReadRxEdid(int port, bool show);
+    void ShowEdidBytes(const EdidImage& image);
+
+    // EDID files, checksum repair and upload (the EDID page's buttons).
+    bool LoadEdidFile();
+    bool SaveEdidFile();
+    bool UploadEdid();
+    bool FixEdidChecksums();
+    // The hex view's text into `image`: the number of groups, or -1.
+    int ParseEdidText(EdidImage& image);
 
 public slots:
     void on_ProgressChange(int, int);
@@ -108,6 +124,15 @@ private:
     uint8_t QueryPcbRevision();
     void StartPollTimer(int intervalMs);
     void StopPollTimer();
+
+    // EDID transfers (edid_reads.cpp).
+    void ReadyProgressBar();
+    bool PrepareEdid(uint8_t opcode);
+    bool WaitWhileEdidBusy();
+    bool ReadEdidBlocks();
+    bool ReadPortEdid(uint8_t opcode, const QString& message, bool show);
+    void ShowEdidTextBuffer();
+    void WarnEdid(const QString& text);
 
     QProgressBar* progressBar = nullptr;
     // Kept until the destructor: a nested event loop may still deliver

@@ -13,44 +13,71 @@ public:
         PromptKind kind;
         QString title;
         QString text;
+        QString informativeText = QString();
+    };
+    struct FileDialog {
+        bool save;
+        QString caption;
+        QString dir;
+        QString filter;
     };
 
     ScriptedPrompt() { SetWindowPrompt(this); }
     ~ScriptedPrompt() override { SetWindowPrompt(nullptr); }
 
     void expectMessage(QMessageBox::StandardButton answer) { answers_.push_back(answer); }
+    // The name the next file dialog returns; empty: the user cancels.
+    void expectFileName(const QString& name) { fileNames_.push_back(name); }
 
     QMessageBox::StandardButton message(QWidget*, PromptKind kind, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        shown.push_back({kind, title, text});
-        if (events)
-            *events << title + QStringLiteral(": ") + text;
-        if (answers_.empty()) {
-            QTest::qFail(qPrintable(QStringLiteral("unexpected box: ") + title + QStringLiteral(": ") + text),
-                         __FILE__, __LINE__);
-            return QMessageBox::NoButton;
-        }
-        const auto answer = answers_.front();
-        answers_.pop_front();
-        return answer;
+        return answer({kind, title, text});
     }
 
-    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
-        return unexpectedDialog(caption);
+    QMessageBox::StandardButton detailedQuestion(QWidget*, const QString& title, const QString& text,
+                                                 const QString& informativeText) override {
+        return answer({PromptKind::Question, title, text, informativeText});
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
-        return unexpectedDialog(caption);
+
+    QString openFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override {
+        return fileName({false, caption, dir, filter});
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override {
+        return fileName({true, caption, dir, filter});
     }
 
     std::vector<Shown> shown;
+    std::vector<FileDialog> dialogs;
     // When set, every box is also logged here, as "title: text".
     QStringList* events = nullptr;
 
 private:
-    QString unexpectedDialog(const QString& caption) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected file dialog: ") + caption), __FILE__, __LINE__);
-        return QString();
+    QMessageBox::StandardButton answer(const Shown& box) {
+        shown.push_back(box);
+        const QString line = box.title + QStringLiteral(": ") + box.text;
+        if (events)
+            *events << line;
+        if (answers_.empty()) {
+            QTest::qFail(qPrintable(QStringLiteral("unexpected box: ") + line),
+                         __FILE__, __LINE__);
+            return QMessageBox::NoButton;
+        }
+        const auto reply = answers_.front();
+        answers_.pop_front();
+        return reply;
+    }
+
+    QString fileName(const FileDialog& dialog) {
+        dialogs.push_back(dialog);
+        if (fileNames_.empty()) {
+            QTest::qFail(qPrintable(QStringLiteral("unexpected file dialog: ") + dialog.caption), __FILE__, __LINE__);
+            return QString();
+        }
+        const QString name = fileNames_.front();
+        fileNames_.pop_front();
+        return name;
     }
 
     std::deque<QMessageBox::StandardButton> answers_;
+    std::deque<QString> fileNames_;
 };
