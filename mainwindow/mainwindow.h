@@ -9,6 +9,7 @@
 class QCloseEvent;
 class QProgressBar;
 class Ui_MainWindow;
+struct HexSender;
 
 class MainWindow : public QMainWindow, public StatusMessageSink {
     Q_OBJECT
@@ -108,6 +109,8 @@ private:
     uint8_t QueryPcbRevision();
     void StartPollTimer(int intervalMs);
     void StopPollTimer();
+    void RunHexSender(const HexSender& sender);
+    void SendScaleParams(int port);
 
     QProgressBar* progressBar = nullptr;
     // Kept until the destructor: a nested event loop may still deliver
