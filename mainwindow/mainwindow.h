@@ -10,6 +10,7 @@
 class QCloseEvent;
 class QProgressBar;
 class Ui_MainWindow;
+struct HexSender;
 
 class MainWindow : public QMainWindow, public StatusMessageSink {
     Q_OBJECT
@@ -124,6 +125,8 @@ private:
     uint8_t QueryPcbRevision();
     void StartPollTimer(int intervalMs);
     void StopPollTimer();
+    void RunHexSender(const HexSender& sender);
+    void SendScaleParams(int port);
 
     // EDID transfers (edid_reads.cpp).
     void ReadyProgressBar();
