@@ -1,12 +1,11 @@
 // libFuzzer harness for the texts the hardware backend parses: the id list
-// of $QUELTA_USB_IDS and a device's string descriptor. Opt-in target
-// (QUELTA_FUZZ=ON with clang); not part of the test run.
+// of $QUELTA_USB_IDS and a device's string descriptor.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "hardware_backend.h"
-#include "usb_ids.h"
+#include "platform/hardware_backend.h"
+#include "platform/usb_ids.h"
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
