@@ -11,7 +11,27 @@ namespace {
 constexpr size_t kReadChunk = 16;
 constexpr size_t kWriteChunk = 8;
 
+constexpr size_t kEdidModeByte = 10;
+constexpr uint8_t kEdidModeCustom = 3;
+constexpr size_t kTopTableByte = 12;
+constexpr size_t kBotTableByte = 13;
+
 Outcome Malformed(const char* why) { return {Outcome::Kind::Malformed, why}; }
+
+const Edid* Table(const BoxState& s, int table) {
+    return table >= 1 && table <= kCustomTables ? &s.tables[static_cast<size_t>(table - 1)] : nullptr;
+}
+
+// In custom mode an input presents its chosen table (PORT 1 may follow
+// PORT 0); in the other modes what the scenario put there.
+const Edid& Presented(const BoxState& s, int port) {
+    if (s.block[kEdidModeByte] == kEdidModeCustom) {
+        const int top = s.block[kTopTableByte];
+        const int table = port == 1 && top != 0 ? top : s.block[kBotTableByte];
+        if (const Edid* chosen = Table(s, table)) return *chosen;
+    }
+    return s.presentedEdid[static_cast<size_t>(port)];
+}
 
 }  // namespace
 
@@ -21,13 +41,13 @@ Outcome AppFirmware::prepareEdid(uint8_t opcode, size_t size) {
     if (size != 3) return Malformed("EDID prepare: wrong length");
     switch (opcode) {
     case 0xB4:
-        prepared_ = state_->presentedEdid[state_->block[0] == 2 ? 1 : 0];
+        prepared_ = Presented(*state_, state_->block[0] == 2 ? 1 : 0);
         busyReadsLeft_ = busyReadsAfterPrepare_;
         break;
     case 0xB5: prepared_ = state_->sinkEdid[0]; break;
     case 0xB6: prepared_ = state_->sinkEdid[1]; break;
-    case 0xB7: prepared_ = state_->presentedEdid[0]; break;
-    default: prepared_ = state_->presentedEdid[1]; break;
+    case 0xB7: prepared_ = Presented(*state_, 0); break;
+    default: prepared_ = Presented(*state_, 1); break;
     }
     return {};
 }

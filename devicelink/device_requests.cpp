@@ -36,8 +36,7 @@ bool WriteDeviceValue(StatusMessageSink& sink, uint8_t settingId, uint8_t value)
     if (!DeviceReady)
         return true;
     const uint8_t request[] = {0x10, 0x04, kOpcodeSetting, settingId, value};
-    uint8_t reply[kUsbReplySize];
-    if (Exchange(reply, request, sizeof request, 2))
+    if (TransferWrite(request, sizeof request))
         return true;
     sink.showStatusMessage(Tr("Error Writing values"), 4000);
     return false;
@@ -56,9 +55,14 @@ bool WriteDeviceBlock(StatusMessageSink& sink, const uint8_t* block)
 {
     uint8_t request[3 + kSettingsBlockWriteSize] = {0x10, 0x28, kOpcodeWriteBlock};
     std::memcpy(request + 3, block, kSettingsBlockWriteSize);
-    uint8_t reply[kUsbReplySize];
-    if (Exchange(reply, request, sizeof request, 2))
+    if (TransferWrite(request, sizeof request))
         return true;
     sink.showStatusMessage(Tr("Error Writing values"), 4000);
     return false;
+}
+
+bool TransferWrite(const uint8_t* request, uint32_t length)
+{
+    uint8_t reply[kUsbReplySize];
+    return Exchange(reply, request, length, 2);
 }

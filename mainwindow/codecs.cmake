@@ -3,7 +3,11 @@
 add_library(quelta_codecs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/vocabularies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/edid_table_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/edid_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hex_byte_list_format.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hex_byte_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hdr_infoframe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/record_encoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_decoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setting_values.cpp

@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "devicelink/status_message_sink.h"
+#include "mainwindow/edid_text.h"
 
 class QCloseEvent;
 class QProgressBar;
 class Ui_MainWindow;
+struct HexSender;
 
 class MainWindow : public QMainWindow, public StatusMessageSink {
     Q_OBJECT
@@ -26,8 +28,18 @@ public:
 
     // EDID reads: true when all 16 blocks came. With `show` false only
     // EdidTextBuffer is filled (the configuration export reads so).
+    bool ReadCurrentEdid();
     bool ReadTvEdid(int port, bool show);
     bool ReadRxEdid(int port, bool show);
+    void ShowEdidBytes(const EdidImage& image);
+
+    // EDID files, checksum repair and upload (the EDID page's buttons).
+    bool LoadEdidFile();
+    bool SaveEdidFile();
+    bool UploadEdid();
+    bool FixEdidChecksums();
+    // The hex view's text into `image`: the number of groups, or -1.
+    int ParseEdidText(EdidImage& image);
 
 public slots:
     void on_ProgressChange(int, int);
@@ -115,6 +127,17 @@ private:
     void StopPollTimer();
     bool ExportConfigFile();
     bool ImportConfigFile();
+    void RunHexSender(const HexSender& sender);
+    void SendScaleParams(int port);
+
+    // EDID transfers (edid_reads.cpp).
+    void ReadyProgressBar();
+    bool PrepareEdid(uint8_t opcode);
+    bool WaitWhileEdidBusy();
+    bool ReadEdidBlocks();
+    bool ReadPortEdid(uint8_t opcode, const QString& message, bool show);
+    void ShowEdidTextBuffer();
+    void WarnEdid(const QString& text);
 
     QProgressBar* progressBar = nullptr;
     // Kept until the destructor: a nested event loop may still deliver

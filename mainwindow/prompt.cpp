@@ -25,6 +25,16 @@ public:
         return QMessageBox::NoButton;
     }
 
+    QMessageBox::StandardButton detailedQuestion(QWidget* parent, const QString& title, const QString& text,
+                                                 const QString& informativeText) override {
+        QMessageBox box(parent);
+        box.setWindowTitle(title);
+        box.setText(text);
+        box.setInformativeText(informativeText);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override {
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);

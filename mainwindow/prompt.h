@@ -16,6 +16,10 @@ public:
     virtual QMessageBox::StandardButton message(QWidget* parent, PromptKind kind, const QString& title,
                                                 const QString& text, QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton) = 0;
+    // A Yes/No question in a bare box (no icon) with an informative line
+    // under its text.
+    virtual QMessageBox::StandardButton detailedQuestion(QWidget* parent, const QString& title, const QString& text,
+                                                         const QString& informativeText) = 0;
     // An empty name when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;

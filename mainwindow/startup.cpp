@@ -106,6 +106,7 @@ void MainWindow::ConnectAndLoadState() {
     if (loaded(kTx1))
         ui->lblTx1Info->setText(TxLabel(1, StatusText(pages[kTx1])));
 
+    readRxBotEdid();
     StartPollTimer(kPollIntervalMs);
     DeviceReady = 1;
 }

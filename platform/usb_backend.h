@@ -1,6 +1,6 @@
 #pragma once
-// The device side of the USB stand-in. The socket backend is the default of
-// every program; tests swap in the in-process backend.
+// The device side of the USB stand-in. The programs see the boxes plugged
+// into the machine, then the device folder's sockets; tests pick their own.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,8 @@ public:
 };
 
 // Replaces the active backend (library time-outs are kept). Passing null
-// goes back to the socket backend.
+// goes back to the default: hardware devices, then the device folder's
+// sockets.
 void SetBackend(std::shared_ptr<Backend> backend);
 Backend& ActiveBackend();
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "socket_backend.h"
+#include "chained_backend.h"
 #include "usb_backend.h"
 
 namespace {
@@ -24,7 +24,7 @@ uint32_t gWriteTimeoutMs = kUsbDefaultWriteTimeoutMs;
 usb::Backend& Backend()
 {
     if (!gBackend)
-        gBackend = std::make_shared<usb::SocketBackend>();
+        gBackend = usb::MakeDefaultBackend();
     return *gBackend;
 }
 

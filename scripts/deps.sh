@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(g++ make cmake qt6-base-dev qt6-base-dev-tools libgl-dev)
+# libusb reaches real boxes; umockdev stands in for one in a test.
+packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libusb-1.0-0-dev
+          umockdev libumockdev-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

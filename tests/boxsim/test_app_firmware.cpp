@@ -76,6 +76,8 @@ private slots:
     void edidPrepareAndBlockReads_data();
     void edidPrepareAndBlockReads();
     void busyBitAfterCurrentEdidPrepare();
+    void customModePresentsTheChosenTables_data();
+    void customModePresentsTheChosenTables();
     void edidUploadCommitsIntoTable();
     void hotPlugAndFactoryReset();
     void malformedGetsNoReplyAndChangesNothing_data();
@@ -271,6 +273,43 @@ void TestAppFirmware::busyBitAfterCurrentEdidPrepare() {
     f.send(Hex("10 01 B4"));
     QCOMPARE(Show(f.send(Hex("11 10 B0 F0"))),
              Show(Bytes(f.state.presentedEdid[1].begin() + 240, f.state.presentedEdid[1].end())));
+}
+
+void TestAppFirmware::customModePresentsTheChosenTables_data() {
+    QTest::addColumn<int>("mode");    // settings byte 10
+    QTest::addColumn<int>("top");     // byte 12: 0 follows PORT 0
+    QTest::addColumn<int>("bottom");  // byte 13
+    QTest::addColumn<int>("rx0");     // table presented, or -1, -2: presentedEdid[0], [1]
+    QTest::addColumn<int>("rx1");
+    QTest::newRow("custom, own tables") << 3 << 9 << 4 << 4 << 9;
+    QTest::newRow("custom, RX1 follows") << 3 << 0 << 5 << 5 << 5;
+    QTest::newRow("custom, no such table") << 3 << 101 << 0 << -1 << -2;
+    QTest::newRow("automix") << 1 << 9 << 4 << -1 << -2;
+}
+
+void TestAppFirmware::customModePresentsTheChosenTables() {
+    QFETCH(int, mode);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QFETCH(int, rx0);
+    QFETCH(int, rx1);
+    Firmware f;
+    for (size_t t = 0; t < f.state.tables.size(); ++t) f.state.tables[t].fill(static_cast<uint8_t>(t + 1));
+    f.state.block[10] = static_cast<uint8_t>(mode);
+    f.state.block[12] = static_cast<uint8_t>(top);
+    f.state.block[13] = static_cast<uint8_t>(bottom);
+    const auto expected = [&](int which) {
+        const boxsim::Edid& e = which > 0 ? f.state.tables[static_cast<size_t>(which - 1)]
+                                          : f.state.presentedEdid[static_cast<size_t>(-which - 1)];
+        return Show(Bytes(e.begin() + 32, e.begin() + 48));
+    };
+    f.send(Hex("10 01 B7"));
+    QCOMPARE(Show(f.send(Hex("11 10 B0 20"))), expected(rx0));
+    f.send(Hex("10 01 B8"));
+    QCOMPARE(Show(f.send(Hex("11 10 B0 20"))), expected(rx1));
+    f.state.block[0] = 2;  // B4 follows the active input
+    f.send(Hex("10 01 B4"));
+    QCOMPARE(Show(f.send(Hex("11 10 B0 20"))), expected(rx1));
 }
 
 void TestAppFirmware::edidUploadCommitsIntoTable() {

@@ -13,6 +13,7 @@ public:
         PromptKind kind;
         QString title;
         QString text;
+        QString informativeText = QString();
     };
     struct FileDialog {
         bool save;
@@ -30,17 +31,12 @@ public:
 
     QMessageBox::StandardButton message(QWidget*, PromptKind kind, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        shown.push_back({kind, title, text});
-        if (events)
-            *events << title + QStringLiteral(": ") + text;
-        if (answers_.empty()) {
-            QTest::qFail(qPrintable(QStringLiteral("unexpected box: ") + title + QStringLiteral(": ") + text),
-                         __FILE__, __LINE__);
-            return QMessageBox::NoButton;
-        }
-        const auto answer = answers_.front();
-        answers_.pop_front();
-        return answer;
+        return answer({kind, title, text});
+    }
+
+    QMessageBox::StandardButton detailedQuestion(QWidget*, const QString& title, const QString& text,
+                                                 const QString& informativeText) override {
+        return answer({PromptKind::Question, title, text, informativeText});
     }
 
     QString openFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override {
@@ -56,6 +52,21 @@ public:
     QStringList* events = nullptr;
 
 private:
+    QMessageBox::StandardButton answer(const Shown& box) {
+        shown.push_back(box);
+        const QString line = box.title + QStringLiteral(": ") + box.text;
+        if (events)
+            *events << line;
+        if (answers_.empty()) {
+            QTest::qFail(qPrintable(QStringLiteral("unexpected box: ") + line),
+                         __FILE__, __LINE__);
+            return QMessageBox::NoButton;
+        }
+        const auto reply = answers_.front();
+        answers_.pop_front();
+        return reply;
+    }
+
     QString fileName(const FileDialog& dialog) {
         dialogs.push_back(dialog);
         if (fileNames_.empty()) {

@@ -49,13 +49,18 @@ const QList<int> kComboSizes = {4, 5, 9, 5, 9, 5, 2, 9, 5, 2, 9, 5, 9, 5, 9, 5, 
                                 3, 3, 3, 3, 22, 22, 22, 22, 22, 22, 22};
 
 // A connected start-up: the PCB query, then the thirteen page reads with
-// their reply lengths, and nothing else.
+// their reply lengths, the EDID presented on RX0, and nothing else.
 const std::vector<Bytes> kStartupRequests = {
     {0x11, 0x02, 0xB9, 0x00},
     {0x11, 27, 0xE0, 0},  {0x11, 33, 0xE0, 14}, {0x11, 19, 0xE0, 15}, {0x11, 33, 0xE0, 16},
     {0x11, 18, 0xE0, 9},  {0x11, 18, 0xE0, 10}, {0x11, 30, 0xE0, 11}, {0x11, 64, 0xE0, 12},
     {0x11, 64, 0xE0, 1},  {0x11, 64, 0xE0, 2},  {0x11, 64, 0xE0, 5},  {0x11, 64, 0xE0, 6},
     {0x11, 41, 0xE0, 65},
+    {0x10, 0x01, 0xB7},
+    {0x11, 0x10, 0xB0, 0x00}, {0x11, 0x10, 0xB0, 0x10}, {0x11, 0x10, 0xB0, 0x20}, {0x11, 0x10, 0xB0, 0x30},
+    {0x11, 0x10, 0xB0, 0x40}, {0x11, 0x10, 0xB0, 0x50}, {0x11, 0x10, 0xB0, 0x60}, {0x11, 0x10, 0xB0, 0x70},
+    {0x11, 0x10, 0xB0, 0x80}, {0x11, 0x10, 0xB0, 0x90}, {0x11, 0x10, 0xB0, 0xA0}, {0x11, 0x10, 0xB0, 0xB0},
+    {0x11, 0x10, 0xB0, 0xC0}, {0x11, 0x10, 0xB0, 0xD0}, {0x11, 0x10, 0xB0, 0xE0}, {0x11, 0x10, 0xB0, 0xF0},
 };
 
 // Page data as the box keeps it: reply byte i + 2 is data byte i.
@@ -79,6 +84,16 @@ boxsim::Fault NoAnswerToPage(int page) {
     fault.target.opcode = 0xE0;
     fault.target.operand = page;
     fault.kind = boxsim::FaultKind::NoAnswer;
+    return fault;
+}
+
+// The EDID read that ends start-up fails quietly at its first block, so that
+// the message a test looks for stays in the status bar.
+boxsim::Fault QuietEdidRead() {
+    boxsim::Fault fault;
+    fault.target.direction = 0x11;
+    fault.target.opcode = 0xB0;
+    fault.kind = boxsim::FaultKind::ShortAnswer;
     return fault;
 }
 
@@ -142,9 +157,16 @@ private slots:
     void connectedStartupAsksThePcbThenThirteenPagesAndWritesNothing() {
         attachBox();
         box().state().pcbRevision = 3;
+        for (size_t i = 0; i < 256; ++i)
+            box().state().presentedEdid[0][i] = uint8_t(i);
         MainWindow w;
 
         QCOMPARE(requests(), kStartupRequests);
+        const QStringList edidLines = child<QTextEdit>(w, "EDIDtext")->toPlainText().split('\n');
+        QCOMPARE(edidLines.size(), 17);
+        QCOMPARE(edidLines[0], QStringLiteral("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"));
+        QCOMPARE(edidLines[15], QStringLiteral("F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF"));
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("RX EDID values read."));
         QCOMPARE(int(PcbRevision), 3);
         QCOMPARE(int(DeviceReady), 1);
         QCOMPARE(PollTimerRunning, 1);
@@ -213,6 +235,7 @@ private slots:
         fault.target.opcode = 0xB9;
         fault.kind = boxsim::FaultKind::WrongEcho;
         box().faults().add(fault);
+        box().faults().add(QuietEdidRead());
         MainWindow w;
         QCOMPARE(int(PcbRevision), 0);
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("..."));
@@ -261,6 +284,7 @@ private slots:
         PutText(box(), 5, 4, "4K60 out");
         box().faults().add(NoAnswerToPage(0));
         box().faults().add(NoAnswerToPage(11));
+        box().faults().add(QuietEdidRead());
         MainWindow w;
         QCOMPARE(child<QLabel>(w, "lblFwVer")->text(), QString());
         QCOMPARE(child<QCheckBox>(w, "cbOsdEn")->isChecked(), false);
@@ -337,6 +361,7 @@ private slots:
     void thresholdFollowsItsMetric() {
         attachBox();
         MainWindow w;
+        box().log().clear();  // start-up's own EDID prepare is a write
         auto* metric = child<QComboBox>(w, "cmbMacro0A");
         auto* threshold = child<QDoubleSpinBox>(w, "sbMacro0B");
         threshold->setValue(1000);

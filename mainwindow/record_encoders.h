@@ -1,0 +1,33 @@
+#pragma once
+// The records sent to the box, built from the values their controls hold:
+// the same structures start-up decodes from the pages that read them back.
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "record_decoders.h"
+
+constexpr size_t kScaleParamRecordSize = 16;
+constexpr size_t kOsdParamRecordSize = 28;
+constexpr size_t kMacroRecordSize = 39;
+constexpr size_t kOsdTextMax = 40;
+
+// Groups 4k60, 4k30, 1080p60, 1080p30. Nothing when a combo box of the port
+// has no current item (index -1) or an index outside its table.
+std::optional<std::array<uint8_t, kScaleParamRecordSize>> EncodeScaleParamRecord(
+    const std::array<ScaleGroup, 4>& groups);
+
+// Positions big-endian.
+std::array<uint8_t, kOsdParamRecordSize> EncodeOsdParamRecord(const OsdParams& p);
+
+// n, the two flags, X and Y big-endian, then the n characters unterminated.
+std::vector<uint8_t> EncodeOsdTextRecord(bool show, bool neverFade, int x, int y, const QByteArray& characters);
+
+// Thresholds little-endian.
+std::array<uint8_t, kMacroRecordSize> EncodeMacroRecord(const MacroSettings& m);
+// The threshold a spin box's value sends: "Min Brightness" in 0.0001 steps,
+// rounded to the nearest step so that a loaded value goes back unchanged.
+uint16_t MacroThresholdSent(int metricIndex, double shown);

@@ -1,0 +1,72 @@
+#include "usb_ids.h"
+
+#include <cstdlib>
+
+#include "usb_wire.h"
+
+namespace usb {
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// One to four hex digits, nothing else.
+bool ParseHex16(const std::string& text, uint16_t* value)
+{
+    if (text.empty() || text.size() > 4)
+        return false;
+    uint32_t result = 0;
+    for (char c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return false;
+        result = result * 16 + static_cast<uint32_t>(digit);
+    }
+    *value = static_cast<uint16_t>(result);
+    return true;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::vector<UsbId> ParseUsbIds(const std::string& text)
+{
+    std::vector<UsbId> ids;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string entry = Trimmed(text.substr(start, end - start));
+        const size_t colon = entry.find(':');
+        UsbId id;
+        if (colon != std::string::npos && ParseHex16(entry.substr(0, colon), &id.vendor)
+            && ParseHex16(entry.substr(colon + 1), &id.product))
+            ids.push_back(id);
+        start = end + 1;
+    }
+    return ids;
+}
+
+std::vector<UsbId> ListedUsbIds()
+{
+    const char* setting = std::getenv("QUELTA_USB_IDS");
+    return ParseUsbIds(setting ? setting : wire_values::kDefaultIds);
+}
+
+}  // namespace usb
