@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimerEvent>
 #include <QTextEdit>
 
 #include <cstring>
@@ -142,6 +143,9 @@ private slots:
     void importLines();
     void importControls_data();
     void importControls();
+    void importRecordSenders_data();
+    void importRecordSenders();
+    void importCustomTextWithoutText();
     void importPausesAndMessages();
     void importActsOnlyInsideSettingsSection();
     void importWriteFailureIsReported();
@@ -509,6 +513,7 @@ void TestConfigFiles::importUnopenable() {
     QFETCH(QString, name);
     WindowOnBox f(1);
     const int timer = PollTimerId;
+    const uint64_t slept = f.clock.slept();
     f.prompt.expectFileName(name);
     QMetaObject::invokeMethod(f.window.get(), "LoadParvelinEpStateFromFile");
     QCOMPARE(f.window->messages, (QList<Message>{{"Cannot read file", 4000}}));
@@ -517,7 +522,7 @@ void TestConfigFiles::importUnopenable() {
     QCOMPARE(f.prompt.dialogs[0].save, false);
     QCOMPARE(f.prompt.dialogs[0].caption, QString("Open file"));
     QCOMPARE(f.prompt.dialogs[0].filter, QString("Text Files (*.txt);;All files (*.*)"));
-    QCOMPARE(f.clock.slept(), uint64_t(0));
+    QCOMPARE(f.clock.slept(), slept);
 }
 
 // A file whose reading fails half way is not applied.
@@ -684,6 +689,7 @@ void TestConfigFiles::importLines() {
     f.find<QComboBox>("cmbBaudRate")->setCurrentIndex(0);
     f.find<QComboBox>("cmBEdid")->setCurrentIndex(0);
     f.find<QComboBox>("cmbEdidTop")->setCurrentIndex(0);
+    std::memset(EpState, 0, kEpStateSize);
     for (const auto& [byte, value] : before)
         EpState[byte] = uint8_t(value);
     f.forget();
@@ -833,6 +839,59 @@ void TestConfigFiles::importControls() {
     }
 }
 
+// The records go out where the tables say: after every `Osd`, `OsdMask` and
+// `JvcMacro38` line, after a scaler control that changed, after a custom-text
+// control that changed.
+void TestConfigFiles::importRecordSenders_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QList<int>>("opcodes");
+    QTest::newRow("Osd on while checked") << QByteArray("Osd on") << QList<int>{0xEB};
+    QTest::newRow("mask lines then OsdMask") << QByteArray("OsdMaskX0 10\nOsdMaskGs 2\nOsdMask off")
+                                             << QList<int>{0xEB};
+    QTest::newRow("macro lines then JvcMacro38") << QByteArray("JvcMacro1 2\nJvcMacro28 4\nJvcMacro38 3")
+                                                 << QList<int>{0xEF};
+    QTest::newRow("scaler mode box changed, then unchanged")
+        << QByteArray("ScalePort0_4k60En on\nScalePort0_4k60En on\nScalePort1_1080p30En on") << QList<int>{0xE7, 0xE7};
+    QTest::newRow("scaler combo changed") << QByteArray("ScalePort1_4k60Cs HDMIDRV_CS_RGB_Full") << QList<int>{0xE7};
+    QTest::newRow("scaler combo unchanged") << QByteArray("ScalePort1_4k60Cs HDMIDRV_CS_Follow") << QList<int>{};
+    QTest::newRow("custom text position changed, then unchanged")
+        << QByteArray("OsdCustTextLocX 33\nOsdCustTextLocX 33\nOsdCustTextNeverFade on") << QList<int>{0xEC, 0xEC};
+}
+
+void TestConfigFiles::importRecordSenders() {
+    QFETCH(QByteArray, lines);
+    QFETCH(QList<int>, opcodes);
+    WindowOnBox f(1);
+    f.find<QAbstractButton>("cbOsdEn")->setChecked(true);
+    for (const char* box : {"cb4k60ModePort0", "cb1080p30ModePort1", "cbOsdCustomTextFade"})
+        f.find<QAbstractButton>(box)->setChecked(false);
+    f.find<QComboBox>("cmb4k60Port1Cs")->setCurrentIndex(0);
+    f.find<QSpinBox>("sbCustomOsdLocX")->setValue(20);
+    f.find<QTextEdit>("txtOsdRender")->setPlainText("Room");
+    f.forget();
+    importFile(f, lines);
+    QList<int> sent;
+    for (const Bytes& request : f.requests()) {
+        if (request[0] == 0x10 && request[2] != 0xE0)
+            sent << request[2];
+    }
+    QCOMPARE(sent, opcodes);
+}
+
+// An empty custom text is refused by its sender, which still runs.
+void TestConfigFiles::importCustomTextWithoutText() {
+    WindowOnBox f(1);
+    f.find<QAbstractButton>("cbOsdCustomText")->setChecked(false);
+    f.find<QTextEdit>("txtOsdRender")->setPlainText(QString());
+    f.forget();
+    importFile(f, "OsdCustTextEnable on\n");
+    QVERIFY(f.find<QAbstractButton>("cbOsdCustomText")->isChecked());
+    QVERIFY(f.requests().empty());
+    QCOMPARE(f.window->messages.size(), 3);
+    QCOMPARE(f.window->messages.first(), kInProgress);
+    QCOMPARE(f.window->messages.last(), kImportDone);
+}
+
 // Every line of two tokens pays its message and 100 ms; lines of one word
 // pay nothing.
 void TestConfigFiles::importPausesAndMessages() {
@@ -847,6 +906,7 @@ void TestConfigFiles::importPausesAndMessages() {
 // A status line that starts with a key is not a setting.
 void TestConfigFiles::importActsOnlyInsideSettingsSection() {
     WindowOnBox f(1);
+    std::memset(EpState, 0, kEpStateSize);
     f.forget();
     importFile(f, "InputPort swap\n#SETTINGS START - MODIFY VALUES PERMITTED\nOled on\n\n#SETTINGS END\n"
                   "AutoSw on\n");
@@ -867,6 +927,7 @@ void TestConfigFiles::importWriteFailureIsReported() {
     fault.target.opcode = 0xE0;
     fault.kind = boxsim::FaultKind::WrongEcho;
     f.box().faults().add(fault);
+    std::memset(EpState, 0, kEpStateSize);
     importFile(f, "Oled on\nCec on\n");
     // The store happens whatever the write's outcome.
     QCOMPARE(int(EpState[31]), 1);
@@ -878,6 +939,8 @@ void TestConfigFiles::importWriteFailureIsReported() {
 
 void TestConfigFiles::importWithoutBox() {
     WindowOnBox f(0);
+    std::memset(EpState, 0, kEpStateSize);
+    f.find<QAbstractButton>("cbBt2020")->setChecked(false);
     importFile(f, "Oled on\nEdidBt2020 on\nInputPort top\n");
     QVERIFY(f.requests().empty());
     QCOMPARE(int(EpState[31]), 1);
