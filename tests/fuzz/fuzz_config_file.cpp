@@ -1,9 +1,5 @@
-// libFuzzer harness for the configuration file reader: lines, the settings
-// window, the key/value split and the numbers. Not part of the CTest run;
-// build by hand:
-//   clang++-14 -std=c++17 -g -fsanitize=fuzzer,address,undefined -fPIC -I. \
-//     $(pkg-config --cflags Qt6Core) tests/mainwindow/fuzz_config_file.cpp \
-//     mainwindow/config_file.cpp $(pkg-config --libs Qt6Core) -o fuzz_config_file
+// The configuration file reader under libFuzzer: lines, the settings window,
+// the key/value split and the numbers.
 #include <QBuffer>
 
 #include <cstdlib>
