@@ -77,9 +77,9 @@ public:
         file_.write(text);
         file_.write("\n", 1);
     }
-    void setting(const char* key, const QByteArray& value) { line(QByteArray(key) + ' ' + value); }
+    void setting(const QByteArray& key, const QByteArray& value) { line(key + ' ' + value); }
     // No line for a value without a word.
-    void setting(const char* key, const char* word) {
+    void setting(const QByteArray& key, const char* word) {
         if (word)
             setting(key, QByteArray(word));
     }
@@ -222,7 +222,7 @@ void WriteSettingsLines(Lines& out, QWidget* window, Ui_MainWindow& ui) {
     out.setting("JvcMacro27", index(ui.cmbMacro6C));
     out.setting("JvcMacro28", config::Decimal(ui.sbJvcDelay->value()));
     for (size_t i = 0; i < config::kProjectorModeBoxes.size(); ++i)
-        out.setting(("JvcMacro" + QByteArray::number(int(29 + i))).constData(),
+        out.setting("JvcMacro" + QByteArray::number(int(29 + i)),
                     index(Control<QComboBox>(window, config::kProjectorModeBoxes[i])));
 
     WriteMirroredFlag(out, "MacroRep");

@@ -130,6 +130,7 @@ private slots:
     void exportBoxTextsCannotForgeLines();
     void exportMirrorWords_data();
     void exportMirrorWords();
+    void exportControls_data();
     void exportControls();
     void exportKeyOrder();
     void exportAddsTxt();
@@ -360,7 +361,17 @@ void TestConfigFiles::exportMirrorWords() {
     QCOMPARE(Setting(file, key), line.isEmpty() ? std::nullopt : std::optional<QByteArray>(line));
 }
 
+void TestConfigFiles::exportControls_data() {
+    QTest::addColumn<bool>("german");
+    QTest::newRow("C locale") << false;
+    QTest::newRow("German locale") << true;
+}
+
 void TestConfigFiles::exportControls() {
+    QFETCH(bool, german);
+    const QLocale locale;
+    if (german)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     WindowOnBox f(1);
     f.find<QComboBox>("cmbInputSel")->setCurrentIndex(3);
     f.find<QComboBox>("cmbEdidAlgo")->clear();
@@ -426,6 +437,7 @@ void TestConfigFiles::exportControls() {
     // An empty combo box gives no word line.
     QCOMPARE(Setting(file, "ScalePort1_1080p60Dc"), std::nullopt);
     QVERIFY(SettingsSection(file).contains("CustomCecText "));
+    QLocale::setDefault(locale);
 }
 
 // The 134 keys in file order when every word has a value.
