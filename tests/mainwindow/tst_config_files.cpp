@@ -132,6 +132,7 @@ private slots:
     void exportMirrorWords();
     void exportControls_data();
     void exportControls();
+    void exportEmptyComboBoxes();
     void exportKeyOrder();
     void exportAddsTxt();
     void exportWithoutBox();
@@ -440,9 +441,39 @@ void TestConfigFiles::exportControls() {
     QLocale::setDefault(locale);
 }
 
+// Combo boxes without items (a start without a box): the keys that take a
+// word from a combo box are left out, those that carry an index carry -1.
+void TestConfigFiles::exportEmptyComboBoxes() {
+    WindowOnBox f(1);
+    for (QComboBox* combo : f.window->findChildren<QComboBox*>())
+        combo->clear();
+    // Mirror bytes whose every key has a word.
+    std::memset(EpState, 0, kEpStateSize);
+    for (const auto& [byte, value] : {std::pair{4, 2}, {3, 1}, {10, 1}, {14, 1}, {26, 8}, {27, 8}, {28, 8}})
+        EpState[byte] = uint8_t(value);
+    const QByteArray file = exportFile(f);
+    QList<QByteArray> minusOne = {"EdidAlgo", "JvcMacro1", "JvcMacro27"};
+    for (const char* row : {"3", "6", "7", "10", "11", "14", "15", "18", "19", "22", "23", "26"})
+        minusOne << "JvcMacro" + QByteArray(row);
+    for (int i = 29; i <= 38; ++i)
+        minusOne << "JvcMacro" + QByteArray::number(i);
+    for (const QByteArray& key : minusOne)
+        QVERIFY2(Setting(file, key) == std::optional<QByteArray>("-1"), key.constData());
+    QList<QByteArray> absent = {"InputPort"};
+    for (const char* group : {"ScalePort0_4k60", "ScalePort0_4k30", "ScalePort0_1080p60", "ScalePort0_1080p30",
+                              "ScalePort1_4k60", "ScalePort1_4k30", "ScalePort1_1080p60", "ScalePort1_1080p30"})
+        absent << QByteArray(group) + "Mode" << QByteArray(group) + "Cs" << QByteArray(group) + "Dc";
+    for (const QByteArray& key : absent)
+        QVERIFY2(!Setting(file, key), key.constData());
+    // Without a metric the thresholds are whole numbers.
+    QVERIFY(!Setting(file, "JvcMacro45")->contains('.'));
+    QCOMPARE(SettingsSection(file).size(), 134 - 1 - 20);
+}
+
 // The 134 keys in file order when every word has a value.
 void TestConfigFiles::exportKeyOrder() {
     WindowOnBox f(1);
+    std::memset(EpState, 0, kEpStateSize);
     const std::pair<int, int> bytes[] = {{4, 2}, {44, 1}, {2, 1}, {3, 1}, {10, 1}, {14, 1}, {26, 8}, {27, 8}, {28, 8}};
     for (const auto& [byte, value] : bytes)
         EpState[byte] = uint8_t(value);
