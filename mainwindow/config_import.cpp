@@ -206,7 +206,8 @@ bool MainWindow::ImportConfigFile() {
         };
         if (group.scaleBox) {
             actions[prefix + "Mode"] = [this, &group](const QByteArray& value) {
-                SetIndex(Control<QComboBox>(this, group.scaleBox), config::CodeOfWord(config::ScaleWords(group.port), value));
+                SetIndex(Control<QComboBox>(this, group.scaleBox),
+                         config::CodeOfWord(config::ScaleWords(group.port), value));
             };
         }
         actions[prefix + "Cs"] = [this, &group](const QByteArray& value) {
@@ -274,7 +275,8 @@ bool MainWindow::ImportConfigFile() {
         actions[row.modeKey] = macroIndex(row.modeBox);
         actions[row.thresholdKey] = [this, &row](const QByteArray& value) {
             // A fraction only while the row's metric is "Min Brightness".
-            const bool fraction = Control<QComboBox>(this, row.metricBox)->currentIndex() == vocab::kMinBrightnessMetric;
+            const bool fraction =
+                Control<QComboBox>(this, row.metricBox)->currentIndex() == vocab::kMinBrightnessMetric;
             std::optional<double> number = config::LeadingReal(value);
             if (!fraction) {
                 const std::optional<int> whole = config::LeadingInt(value);

@@ -977,7 +977,8 @@ void TestConfigFiles::importWriteFailureIsReported() {
     QCOMPARE(int(EpState[36]), 1);
     QCOMPARE(f.window->messages,
              (QList<Message>{kInProgress, {"Error Writing values", 4000}, kInProgress,
-                             {"Error Writing values", 4000}, {"Import done, but some values could not be written", 4000}}));
+                             {"Error Writing values", 4000},
+                             {"Import done, but some values could not be written", 4000}}));
 }
 
 void TestConfigFiles::importWithoutBox() {
