@@ -202,10 +202,14 @@ bool SocketConnection::receive(Clock::time_point deadline, bool* timedOut, bool 
     const Clock::time_point spinUntil =
         spin ? std::min(deadline, Clock::now() + kSpinBeforeSleep) : Clock::time_point::min();
     ssize_t got;
-    for (;;) {
-        got = recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
-        if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            break;
+    // Without the spin, poll alone says whether anything is there: one call
+    // less on each idle queue check.
+    for (bool look = spin;; look = true) {
+        if (look) {
+            got = recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                break;
+        }
         if (Clock::now() >= spinUntil) {
             pollfd entry{fd_, POLLIN, 0};
             int ready;
