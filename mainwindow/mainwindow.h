@@ -7,6 +7,7 @@
 #include "devicelink/status_message_sink.h"
 
 class QCloseEvent;
+class QTimerEvent;
 class QProgressBar;
 class Ui_MainWindow;
 
@@ -102,12 +103,16 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void ConnectAndLoadState();
     uint8_t QueryPcbRevision();
     void StartPollTimer(int intervalMs);
     void StopPollTimer();
+    void RefreshSettings();
+    void RefreshStatus();
+    void ShowBoxTextsAsPlainText();
 
     QProgressBar* progressBar = nullptr;
     // Kept until the destructor: a nested event loop may still deliver

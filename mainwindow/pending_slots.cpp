@@ -18,9 +18,6 @@ void MainWindow::setPort1ScalePara() {}
 void MainWindow::setMacro() {}
 void MainWindow::setJvcRs232() {}
 
-// Settings mirror: filled by the refresh issue (temporary empty body).
-void MainWindow::SetEPState() {}
-
 // EDID manager: filled by its own issue (temporary empty bodies).
 void MainWindow::ReadEDID() {}
 void MainWindow::readTvEdidA() {}

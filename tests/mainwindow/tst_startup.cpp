@@ -48,14 +48,19 @@ const QList<int> kComboSizes = {4, 5, 9, 5, 9, 5, 2, 9, 5, 2, 9, 5, 9, 5, 9, 5, 
                                 4, 100, 101, 2, 5, 4, 3, 1, 4, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 3, 3,
                                 3, 3, 3, 3, 22, 22, 22, 22, 22, 22, 22};
 
-// A connected start-up: the PCB query, then the thirteen page reads with
-// their reply lengths, and nothing else.
+// A connected start-up: the PCB query, the thirteen page reads with their
+// reply lengths, one settings refresh and one status readout, and nothing else.
 const std::vector<Bytes> kStartupRequests = {
     {0x11, 0x02, 0xB9, 0x00},
     {0x11, 27, 0xE0, 0},  {0x11, 33, 0xE0, 14}, {0x11, 19, 0xE0, 15}, {0x11, 33, 0xE0, 16},
     {0x11, 18, 0xE0, 9},  {0x11, 18, 0xE0, 10}, {0x11, 30, 0xE0, 11}, {0x11, 64, 0xE0, 12},
     {0x11, 64, 0xE0, 1},  {0x11, 64, 0xE0, 2},  {0x11, 64, 0xE0, 5},  {0x11, 64, 0xE0, 6},
     {0x11, 41, 0xE0, 65},
+    {0x11, 64, 0xE1},     {0x11, 30, 0xE0, 11}, {0x11, 64, 0xE0, 12},
+    {0x11, 60, 0xE0, 1},  {0x11, 60, 0xE0, 2},  {0x11, 60, 0xE0, 5},  {0x11, 60, 0xE0, 6},
+    {0x11, 60, 0xE0, 7},  {0x11, 60, 0xE0, 8},  {0x11, 33, 0xE0, 3},  {0x11, 33, 0xE0, 4},
+    {0x11, 33, 0xE0, 17}, {0x11, 33, 0xE0, 20}, {0x11, 33, 0xE0, 21}, {0x11, 33, 0xE0, 22},
+    {0x11, 33, 0xE0, 23}, {0x11, 19, 0xE0, 18}, {0x11, 33, 0xE0, 19}, {0x11, 28, 0xE0, 13},
 };
 
 // Page data as the box keeps it: reply byte i + 2 is data byte i.
@@ -139,7 +144,7 @@ private slots:
         clock.reset();
     }
 
-    void connectedStartupAsksThePcbThenThirteenPagesAndWritesNothing() {
+    void connectedStartupReadsThePagesRefreshesOnceAndWritesNothing() {
         attachBox();
         box().state().pcbRevision = 3;
         MainWindow w;
