@@ -2,7 +2,6 @@
 // sets the setting controls from them through their ordinary setters, so
 // that a control whose handler listens to its change signal sends the value
 // it was just given back to the box.
-#include <QStatusBar>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -133,7 +132,7 @@ void MainWindow::RefreshSettings() {
     // A short or wrongly echoed block is not the box's settings: echoing its
     // zeros would overwrite them.
     if (!settingsRead || !osdTextRead) {
-        statusBar()->showMessage(tr("Error: reading"), kReadErrorMs);
+        showStatusMessage(tr("Error: reading"), kReadErrorMs);
         return;
     }
 
