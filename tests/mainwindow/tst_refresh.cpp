@@ -6,34 +6,24 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
-#include <QTimerEvent>
 
 #include <functional>
 #include <vector>
 
 #include "devicelink/usb_transport.h"
 #include "mainwindow/pcb_revision.h"
-#include "poll_timer.h"
-#include "window_on_box.h"
+#include "poll_tick.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using Step = std::function<void(WindowOnBox&)>;
-
-// One tick as the timer delivers it.
-void Tick(WindowOnBox& f) {
-    QTimerEvent tick(PollTimerId);
-    QCoreApplication::sendEvent(f.window.get(), &tick);
-}
 
 struct Set {
     int byte;
     uint8_t value;
 };
 
-// What a control shows: "checked"/"unchecked", "enabled"/"disabled",
-// "shown"/"hidden", "index N" or its text.
+// One aspect of a control and what it must show.
 struct Expect {
     const char* control;
     const char* aspect;  // "checked", "enabled", "shown", "index", "text"
@@ -53,55 +43,6 @@ QVariant Observe(WindowOnBox& f, const Expect& e) {
         return qobject_cast<QComboBox*>(w)->currentIndex();
     return qobject_cast<QLabel*>(w)->text();
 }
-
-Bytes W(uint8_t id, uint8_t value) {
-    return {0x10, 0x04, 0xE0, id, value};
-}
-
-std::vector<Bytes> Writes(WindowOnBox& f) {
-    std::vector<Bytes> writes;
-    for (const Bytes& r : f.requests())
-        if (r[0] == 0x10)
-            writes.push_back(r);
-    return writes;
-}
-
-QString Show(const std::vector<Bytes>& requests) {
-    QStringList lines;
-    for (const Bytes& r : requests)
-        lines << QByteArray(reinterpret_cast<const char*>(r.data()), int(r.size())).toHex(' ').toUpper();
-    return lines.join(" | ");
-}
-
-const Bytes kSettingsRead{0x11, 64, 0xE1};
-const Bytes kOsdParamRead{0x11, 30, 0xE0, 11};
-const Bytes kOsdTextRead{0x11, 64, 0xE0, 12};
-// The status readout's sixteen reads, in order.
-const std::vector<Bytes> kStatusReads = {
-    {0x11, 60, 0xE0, 1},  {0x11, 60, 0xE0, 2},  {0x11, 60, 0xE0, 5},  {0x11, 60, 0xE0, 6},
-    {0x11, 60, 0xE0, 7},  {0x11, 60, 0xE0, 8},  {0x11, 33, 0xE0, 3},  {0x11, 33, 0xE0, 4},
-    {0x11, 33, 0xE0, 17}, {0x11, 33, 0xE0, 20}, {0x11, 33, 0xE0, 21}, {0x11, 33, 0xE0, 22},
-    {0x11, 33, 0xE0, 23}, {0x11, 19, 0xE0, 18}, {0x11, 33, 0xE0, 19}, {0x11, 28, 0xE0, 13},
-};
-
-std::vector<Bytes> TickRequests() {
-    std::vector<Bytes> all = {kSettingsRead, kOsdParamRead, kOsdTextRead};
-    all.insert(all.end(), kStatusReads.begin(), kStatusReads.end());
-    return all;
-}
-
-boxsim::Fault ReadFault(uint8_t opcode, int page, boxsim::FaultKind kind) {
-    boxsim::Fault fault;
-    fault.target.direction = 0x11;
-    fault.target.opcode = opcode;
-    fault.target.operand = page;
-    fault.kind = kind;
-    return fault;
-}
-
-const Message kReadingError{"Error: reading", 1000};
-const Message kValuesError{"Error Reading values", 4000};
-const Message kPageError{"...", 2000};
 
 struct ControlRow {
     const char* name;
