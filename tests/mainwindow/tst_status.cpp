@@ -63,9 +63,9 @@ private slots:
     void demoBoxShown() {
         WindowOnBox f(1);
         QCOMPARE(Texts(f, {"lblRx0Info", "lblRx1Info", "lblAudInfo", "lblAudInfo1"}),
-                 (QStringList{"RX0: 3840x2160p23.976 YCbCr422 12b HDR10", "", "AUD0: PCM 2ch 48kHz 24bit", ""}));
-        QCOMPARE(Label(f, "lblTx0Info"), QStringLiteral("TX0: 3840x2160p23.976 YCbCr422 12b HDR10 HDCP2.3"));
-        QCOMPARE(Label(f, "lblTx1Info"), QStringLiteral("TX1: 1920x1080p23.976 RGB 8b SDR HDCP1.4"));
+                 (QStringList{"RX0: 3840x2160p24 YUV422 12b HDR10", "", "AUD0: PCM 2ch 48kHz 24bit", ""}));
+        QCOMPARE(Label(f, "lblTx0Info"), QStringLiteral("TX0: 3840x2160p24 YUV422 12b HDCP2.3"));
+        QCOMPARE(Label(f, "lblTx1Info"), QStringLiteral("TX1: 1920x1080p24 RGB 8b SDR HDCP1.4"));
         QCOMPARE(Label(f, "lblTx0Sink"), QStringLiteral("DEMO TV 65"));
         QCOMPARE(Label(f, "lblTx1Sink"), QStringLiteral("DEMO PROJ"));
         QCOMPARE(Label(f, "lblSpdIf"), QStringLiteral("Source Info: QDEMO Media Player 4K"));
@@ -76,6 +76,7 @@ private slots:
         QCOMPARE(Label(f, "lblHdrWpTarget"), QStringLiteral("White Point: D65"));
         QVERIFY(Box(f, "txtHdrIf").startsWith("87:01:1a:"));
         QVERIFY(Box(f, "txtAviIf").startsWith("82:02:0d:"));
+        QVERIFY(Box(f, "txtVsiIf").startsWith("81:01:1b:"));
         QVERIFY(Label(f, "lblDvVersion").startsWith("Dolby Vision Version: 1, DM Version: "));
         QVERIFY(!Box(f, "txtDvBlock").isEmpty());
     }
