@@ -8,6 +8,7 @@
 #include "mainwindow/edid_text.h"
 
 class QCloseEvent;
+class QTimerEvent;
 class QProgressBar;
 class Ui_MainWindow;
 struct HexSender;
@@ -119,12 +120,17 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void ConnectAndLoadState();
     uint8_t QueryPcbRevision();
     void StartPollTimer(int intervalMs);
     void StopPollTimer();
+    void RefreshSettings();
+    void RefreshStatus();
+    void ShowBoxTextsAsPlainText();
+
     void RunHexSender(const HexSender& sender);
     void SendScaleParams(int port);
 
