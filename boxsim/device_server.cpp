@@ -83,10 +83,18 @@ bool DeviceServer::listen(std::string* error) {
         return false;
     }
     if (!ClearStaleSocket(path_, address, error)) return false;
+    // Bound under a staging name and renamed once it listens, so that the
+    // socket file never appears before a client can connect to it.
+    const std::string staging = path_ + ".new";
+    sockaddr_un stagingAddress;
+    const bool staged = MakeAddress(staging, &stagingAddress);
+    if (staged) unlink(staging.c_str());
+    const sockaddr_un& bound = staged ? stagingAddress : address;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 16) != 0) {
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0 ||
+        ::listen(fd, 16) != 0 || (staged && rename(staging.c_str(), path_.c_str()) != 0)) {
         *error = "cannot serve " + path_ + ": " + std::strerror(errno);
+        if (staged) unlink(staging.c_str());
         if (fd >= 0) close(fd);
         return false;
     }
