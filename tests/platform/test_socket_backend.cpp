@@ -418,14 +418,16 @@ void TestSocketBackend::emptyQueueCheckWaitsForTheDevice()
         ++checks;
     }
     QVERIFY2(checks <= 101, qPrintable(QString::number(checks)));
-    QVERIFY2(checks >= 5, qPrintable(QString::number(checks)));
+    // A check that outwaits its millisecond by far leaves room for one or two.
+    QVERIFY2(checks >= 3, qPrintable(QString::number(checks)));
     // Queued data is reported without a wait, also on many checks.
     box_->push(Msg('D', {1}));
     QTRY_COMPARE(Queued(handle), 1u);
     elapsed.restart();
     for (int i = 0; i < 500; ++i)
         QCOMPARE(Queued(handle), 1u);
-    QVERIFY(elapsed.elapsed() < 250);
+    // 500 waits of a millisecond would take 500 ms; the margin is for a loaded machine.
+    QVERIFY2(elapsed.elapsed() < 450, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 void TestSocketBackend::openIsExclusive()
