@@ -64,7 +64,7 @@ bool FlashImage(UpdateSession& session)
         std::optional<uint16_t> reported;
         if (!WritePage(session, session.image.data(), static_cast<uint8_t>(page), &reported))
             return Fail("Error Writing Page ");
-        // A page whose CRC never came is not verified.
+        // A page whose CRC never came counts as a mismatch.
         if (reported != Crc16Kermit(session.image.data() + page * kPageSize, kPageSize))
             return Fail("CRC Mismatch on Page ");
     }

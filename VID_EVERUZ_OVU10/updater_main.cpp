@@ -2,8 +2,7 @@
 
 #include <QApplication>
 
-#include "platform/ownerless_box_qt.h"
-#include "qt_question.h"
+#include "run_boxes.h"
 #include "updater_window.h"
 
 namespace updater {
@@ -11,8 +10,7 @@ namespace updater {
 int UpdaterMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    platform::InstallQtOwnerlessWarning();
-    InstallQtQuestion();
+    InstallRunBoxes();
     UpdaterWindow window;
     window.show();
     window.paintStartUpLines();

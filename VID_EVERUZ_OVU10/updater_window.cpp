@@ -1,13 +1,14 @@
 #include "updater_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QShortcut>
 
 #include "about_dialog.h"
 #include "line_canvas.h"
-#include "platform/desktop.h"
 #include "update_run.h"
 #include "updater_icon.h"
 
@@ -15,6 +16,22 @@ namespace updater {
 namespace {
 
 constexpr char kRunStillActive[] = "The firmware update is still running. Please wait until it has ended.";
+
+// Moves `box` off every other box on screen (the run's own come up centred,
+// as would this one), below it where there is room, else above it.
+void PlaceApart(QWidget* box)
+{
+    const QRect screen = box->screen() ? box->screen()->availableGeometry() : QRect();
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == box || !other->isVisible() || !qobject_cast<QMessageBox*>(other)) continue;
+        const QRect taken = other->frameGeometry();
+        if (!box->frameGeometry().intersects(taken)) continue;
+        // A window's position is that of its frame.
+        const int height = box->frameGeometry().height();
+        const bool roomBelow = screen.isEmpty() || taken.bottom() + 1 + height <= screen.bottom() + 1;
+        box->move(box->x(), roomBelow ? taken.bottom() + 1 : taken.top() - height);
+    }
+}
 
 }  // namespace
 
@@ -39,7 +56,7 @@ UpdaterWindow::~UpdaterWindow()
 {
     // Gone without a close event during a run: the worker may wait on a box
     // that only this thread shows, so keep serving it until the run is over.
-    while (running_.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (running_.load()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (worker_.joinable()) worker_.join();
 }
 
@@ -84,11 +101,27 @@ void UpdaterWindow::closeEvent(QCloseEvent* event)
 {
     // Ending the program would end the worker in the middle of a flash.
     if (running_.load()) {
-        platform::OwnerlessWarning(kRunStillActive);
+        refuseClose();
         event->ignore();
         return;
     }
     event->accept();
+}
+
+// One refusal at a time, and it goes with the run it refers to. Without
+// modality, like the run's boxes, so the window stays usable.
+void UpdaterWindow::refuseClose()
+{
+    if (!refusal_) {
+        refusal_ = new QMessageBox(QMessageBox::Warning, QStringLiteral(" "), QString::fromLatin1(kRunStillActive),
+                                   QMessageBox::Ok, this);
+        refusal_->setWindowModality(Qt::NonModal);
+        refusal_->setAttribute(Qt::WA_DeleteOnClose);
+        refusal_->show();
+        PlaceApart(refusal_);
+    }
+    refusal_->raise();
+    refusal_->activateWindow();
 }
 
 void UpdaterWindow::startRun()
@@ -107,6 +140,7 @@ void UpdaterWindow::runEnded()
     worker_.join();
     running_ = false;
     update_->setEnabled(true);
+    if (refusal_) refusal_->close();
 }
 
 }  // namespace updater

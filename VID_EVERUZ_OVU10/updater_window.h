@@ -2,10 +2,13 @@
 // The updater's one window: a menu and painted lines, no controls. Every
 // menu command and shortcut goes through MainWndProc.
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <atomic>
 #include <thread>
 
 class QAction;
+
 
 namespace updater {
 
@@ -25,6 +28,8 @@ public:
     void paintStartUpLines();
     bool runActive() const { return running_.load(); }
     QString lineAt(int y) const;
+    // The box that refuses a close during a run; null when none is up.
+    QMessageBox* refusal() const { return refusal_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -32,11 +37,13 @@ protected:
 private:
     void startRun();
     void runEnded();
+    void refuseClose();
 
     LineCanvas* canvas_;
     QAction* update_;
     std::atomic<bool> running_{false};
     std::thread worker_;
+    QPointer<QMessageBox> refusal_;
 };
 
 }  // namespace updater

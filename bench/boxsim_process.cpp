@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -11,7 +12,7 @@
 
 extern char** environ;
 
-BoxsimProcess::BoxsimProcess(const std::string& name)
+BoxsimProcess::BoxsimProcess(const std::string& name, const std::string& scenario)
 {
     char pattern[] = "/tmp/quelta-bench-XXXXXX";
     if (!mkdtemp(pattern))
@@ -19,6 +20,11 @@ BoxsimProcess::BoxsimProcess(const std::string& name)
     folder_ = pattern;
     const std::string program = QUELTA_BOXSIM_PATH;
     std::vector<std::string> args{program, "--dir", folder_, "--name", name};
+    if (!scenario.empty()) {
+        const std::string file = folder_ + "/scenario.txt";
+        std::ofstream(file) << scenario;
+        args.insert(args.end(), {"--scenario", file});
+    }
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

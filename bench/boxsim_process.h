@@ -6,7 +6,8 @@
 
 class BoxsimProcess {
 public:
-    explicit BoxsimProcess(const std::string& name = "box0");
+    // A non-empty `scenario` is the text of a scenario file for the box.
+    explicit BoxsimProcess(const std::string& name = "box0", const std::string& scenario = {});
     ~BoxsimProcess();
     BoxsimProcess(const BoxsimProcess&) = delete;
     BoxsimProcess& operator=(const BoxsimProcess&) = delete;

@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "boxsim_process.h"
-#include "devicelink/usb_transport.h"
+#include "open_boxsim_device.h"
 
 int main()
 {
     BoxsimProcess boxsim;
-    uint32_t index = 0;
-    if (!boxsim.running() || !FindUsbDevice(ApplicationSerial, index) || !OpenUsbDevice(index)) {
-        std::fprintf(stderr, "quelta-boxsim did not come up\n");
+    if (!OpenBoxsimDevice(boxsim))
         return 1;
-    }
     const uint8_t request[] = {0x11, 0x1B, 0xE0, 0x00};
     uint8_t reply[kUsbReplySize];
     for (int i = 0; i < 500; ++i)

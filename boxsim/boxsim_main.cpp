@@ -59,13 +59,16 @@ int main(int argc, char** argv) {
         });
     }
     const std::string dir = options.dir.empty() ? usb::DeviceFolder() : options.dir;
+    const std::string socketPath = dir + "/" + options.name + ".sock";
+    // Refused before anything is made on disk.
+    if (!boxsim::SocketPathFits(socketPath)) return Fail("socket path too long: " + socketPath);
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return Fail("cannot make " + dir + ": " + std::strerror(errno));
     if (!usb::TrustedDeviceFolder(dir))
         return Fail(dir + " is not a private folder of this user");
     const int stopFd = StopSignals();
     if (stopFd < 0) return Fail(std::string("signals: ") + std::strerror(errno));
-    boxsim::DeviceServer server(&box, dir + "/" + options.name + ".sock");
+    boxsim::DeviceServer server(&box, socketPath);
     if (!server.run(stopFd, &error)) return Fail(error);
     return 0;
 }

@@ -87,12 +87,12 @@ void FillBlock(BoxState* s) {
 
 void FillStatusPages(BoxState* s) {
     PutText(s, 0, 0, "FW: 3.41 2024-05-17");
-    PutText(s, 1, 4, "3840x2160p23.976 YCbCr422 12b HDR10");
+    PutText(s, 1, 4, "3840x2160p24 YUV422 12b HDR10");
     PutText(s, 2, 4, "No signal");
     PutText(s, 3, 0, "PCM 2ch 48kHz 24bit");
     PutText(s, 4, 0, "No audio");
-    PutText(s, 5, 4, "3840x2160p23.976 YCbCr422 12b HDR10 HDCP2.3");
-    PutText(s, 6, 4, "1920x1080p23.976 RGB 8b SDR HDCP1.4");
+    PutText(s, 5, 4, "3840x2160p24 YUV422 12b HDCP2.3");
+    PutText(s, 6, 4, "1920x1080p24 RGB 8b SDR HDCP1.4");
     PutText(s, 7, 8, "DEMO TV 65");
     PutText(s, 8, 8, "DEMO PROJ");
     std::memcpy(s->pages[13].data(), kDemoDolbyVisionBlock, sizeof kDemoDolbyVisionBlock);
@@ -106,6 +106,10 @@ void FillStatusPages(BoxState* s) {
     PutMasteringInfoframe(s, 20, {13250, 34500, 7500, 3000, 34000, 16000, 15635, 16450}, 1000, 50,
                           1000, 400);
     PutInfoframe(s, 21, 0x81, 0x01, {0x03, 0x0C, 0x00, 0x00, 0x00});
+    // HDR10+ dynamic metadata: application version 1, target luminance 0.
+    PutInfoframe(s, 22, 0x81, 0x01, {0x8B, 0x84, 0x90, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                     0x00});
     PutInfoframe(s, 23, 0x81, 0x01, {0xC4, 0x5D, 0xD8, 0x01, 0x00});
 }
 

@@ -1,11 +1,13 @@
 #include "device_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,10 @@ namespace {
 
 // A host that stops reading is cut off rather than buffered without end.
 constexpr size_t kMaxPending = 1 << 20;
+// How long the listening socket rests when descriptors have run out.
+constexpr std::chrono::milliseconds kAcceptBackOff{100};
+
+int OpenReserve() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
 bool MakeAddress(const std::string& path, sockaddr_un* address) {
     *address = {};
@@ -56,12 +62,18 @@ void PutByte(std::vector<uint8_t>* out, uint8_t type, uint8_t value) { Put(out, 
 
 }  // namespace
 
+bool SocketPathFits(const std::string& path) {
+    sockaddr_un address;
+    return MakeAddress(path, &address);
+}
+
 DeviceServer::DeviceServer(Box* box, std::string socketPath)
-    : box_(box), path_(std::move(socketPath)) {}
+    : box_(box), path_(std::move(socketPath)), reserveFd_(OpenReserve()) {}
 
 DeviceServer::~DeviceServer() {
     while (!connections_.empty()) drop(connections_.size() - 1);
     stopListening();
+    if (reserveFd_ >= 0) close(reserveFd_);
 }
 
 bool DeviceServer::listen(std::string* error) {
@@ -71,10 +83,18 @@ bool DeviceServer::listen(std::string* error) {
         return false;
     }
     if (!ClearStaleSocket(path_, address, error)) return false;
+    // Bound under a staging name and renamed once it listens, so that the
+    // socket file never appears before a client can connect to it.
+    const std::string staging = path_ + ".new";
+    sockaddr_un stagingAddress;
+    const bool staged = MakeAddress(staging, &stagingAddress);
+    if (staged) unlink(staging.c_str());
+    const sockaddr_un& bound = staged ? stagingAddress : address;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 16) != 0) {
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0 ||
+        ::listen(fd, 16) != 0 || (staged && rename(staging.c_str(), path_.c_str()) != 0)) {
         *error = "cannot serve " + path_ + ": " + std::strerror(errno);
+        if (staged) unlink(staging.c_str());
         if (fd >= 0) close(fd);
         return false;
     }
@@ -95,11 +115,45 @@ void DeviceServer::stopListening() {
 void DeviceServer::accept() {
     for (;;) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            // Out of descriptors or memory: the client would wake every poll.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                if (!refuseOne()) acceptResumes_ = std::chrono::steady_clock::now() + kAcceptBackOff;
+            }
+            return;
+        }
+        if (connections_.size() >= kMaxConnections) {
+            close(fd);
+            continue;
+        }
         auto c = std::make_unique<Connection>();
         c->fd = fd;
         connections_.push_back(std::move(c));
     }
+}
+
+bool DeviceServer::refuseOne() {
+    if (reserveFd_ < 0) reserveFd_ = OpenReserve();
+    if (reserveFd_ < 0) return false;
+    close(reserveFd_);
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) close(fd);
+    reserveFd_ = OpenReserve();
+    return fd >= 0 && reserveFd_ >= 0;
+}
+
+int DeviceServer::pollTimeout() const {
+    using namespace std::chrono;
+    int timeout = -1;
+    const int64_t untilChange = box_->msUntilChange();
+    if (untilChange >= 0) timeout = static_cast<int>(std::min<int64_t>(untilChange, 0x7FFFFFFF));
+    const auto now = steady_clock::now();
+    if (acceptResumes_ > now) {
+        const auto rest = duration_cast<milliseconds>(acceptResumes_ - now).count() + 1;
+        timeout = timeout < 0 ? static_cast<int>(rest) : std::min(timeout, static_cast<int>(rest));
+    }
+    return timeout;
 }
 
 void DeviceServer::drop(size_t index) {
@@ -206,12 +260,11 @@ bool DeviceServer::run(int stopFd, std::string* error) {
     for (;;) {
         fds.clear();
         fds.push_back({stopFd, POLLIN, 0});
-        fds.push_back({listenFd_, static_cast<short>(listenFd_ >= 0 ? POLLIN : 0), 0});
+        const bool accepting = listenFd_ >= 0 && std::chrono::steady_clock::now() >= acceptResumes_;
+        fds.push_back({listenFd_, static_cast<short>(accepting ? POLLIN : 0), 0});
         for (const auto& c : connections_)
             fds.push_back({c->fd, static_cast<short>(POLLIN | (c->out.empty() ? 0 : POLLOUT)), 0});
-        const int64_t untilChange = box_->msUntilChange();
-        const int timeout = untilChange < 0 ? -1 : static_cast<int>(untilChange);
-        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+        if (poll(fds.data(), fds.size(), pollTimeout()) < 0 && errno != EINTR) {
             *error = std::string("poll: ") + std::strerror(errno);
             return false;
         }

@@ -2,6 +2,7 @@
 // Serves one simulated box on a Unix socket in the device socket protocol:
 // one host at a time holds it open, any connection may ask for its strings.
 // While the box is off the bus the socket file is gone.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,14 @@
 
 namespace boxsim {
 
+// True when `path` fits a Unix socket address.
+bool SocketPathFits(const std::string& path);
+
 class DeviceServer {
 public:
+    // Connections held at once; a client beyond them has its connection closed.
+    static constexpr size_t kMaxConnections = 64;
+
     DeviceServer(Box* box, std::string socketPath);
     ~DeviceServer();
     DeviceServer(const DeviceServer&) = delete;
@@ -40,12 +47,21 @@ private:
     bool sendPending(Connection* c);
     void drop(size_t index);
     bool followBus(std::string* error);
+    // Closes a client that cannot be served, keeping its backlog slot from
+    // waking the loop again; false when even that failed.
+    bool refuseOne();
+    int pollTimeout() const;
 
     Box* box_;
     std::string path_;
     int listenFd_ = -1;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::vector<uint8_t> reply_;
+    // Held back so that a client can still be refused when this process has
+    // no descriptors left.
+    int reserveFd_ = -1;
+    // While descriptors are short, the listening socket rests until then.
+    std::chrono::steady_clock::time_point acceptResumes_{};
 };
 
 }  // namespace boxsim

@@ -1,7 +1,11 @@
 #include "scenario.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -81,6 +85,27 @@ bool ParseOneHexByte(const std::string& word, uint8_t* value) {
     return true;
 }
 
+// A word of the file in an error message: the file is anybody's, the
+// message goes to a terminal.
+std::string Quoted(const std::string& word) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            out += "\\x";
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
 class Parser {
 public:
     explicit Parser(Box* box) : box_(box) {}
@@ -125,7 +150,7 @@ std::string Parser::apply(const Line& line) {
         box_->runBootloader();
         return {};
     }
-    return "unknown directive \"" + key + "\"";
+    return "unknown directive " + Quoted(key);
 }
 
 std::string Parser::bytesAt(uint8_t* area, size_t areaSize, const Line& line, size_t offsetWord) {
@@ -230,7 +255,7 @@ std::string Parser::fault(const Line& line) {
         if (!ParseNumber(kind.substr(6), 1000, &length) || length == 0) return "short=N wants N >= 1";
         kind = "short";
     }
-    if (!FaultKindNamed(kind, &fault.kind)) return "unknown fault kind \"" + kind + "\"";
+    if (!FaultKindNamed(kind, &fault.kind)) return "unknown fault kind " + Quoted(kind);
     fault.shortLength = static_cast<size_t>(length);
     if (i + 3 == w.size() && (!ParseNumber(w[i + 2], 1000000, &count) || count == 0))
         return "count must be a number from 1";
@@ -277,14 +302,33 @@ bool ApplyScenario(const std::string& text, Box* box, std::string* error) {
 }
 
 bool LoadScenarioFile(const std::string& path, Box* box, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = "cannot read " + path;
+    // Read to a limit, whatever the file is: /dev/zero never ends, and a
+    // pipe has no size to look at first.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = std::string("cannot read it: ") + std::strerror(errno);
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return ApplyScenario(text.str(), box, error);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            *error = std::string("cannot read it: ") + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        if (text.size() + static_cast<size_t>(got) > kMaxScenarioBytes) {
+            *error = "larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MiB, not a scenario";
+            close(fd);
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return ApplyScenario(text, box, error);
 }
 
 }  // namespace boxsim

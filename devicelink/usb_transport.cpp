@@ -38,11 +38,14 @@ bool OpenUsbDevice(uint32_t index)
     return true;
 }
 
+// The handle counts as closed before the failure box shows, so that a poll
+// tick delivered by the box's message loop finds no device.
 void CloseUsbDevice()
 {
-    if (UsbHandle != kUsbInvalidHandle && UsbClose(UsbHandle) != 0)
-        platform::OwnerlessWarning("Unable to close device handle!");
+    const UsbDeviceHandle handle = UsbHandle;
     UsbHandle = kUsbInvalidHandle;
+    if (handle != kUsbInvalidHandle && UsbClose(handle) != 0)
+        platform::OwnerlessWarning("Unable to close device handle!");
 }
 
 namespace {

@@ -23,6 +23,7 @@ static void LoadResources() {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow) {
     LoadResources();
     ui->setupUi(this);
+    ShowBoxTextsAsPlainText();
     UsbHandle = kUsbInvalidHandle;
     ConnectAndLoadState();
 }

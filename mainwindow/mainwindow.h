@@ -8,6 +8,7 @@
 #include "mainwindow/edid_text.h"
 
 class QCloseEvent;
+class QTimerEvent;
 class QProgressBar;
 class Ui_MainWindow;
 struct HexSender;
@@ -119,6 +120,7 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void ConnectAndLoadState();
@@ -127,6 +129,10 @@ private:
     void StopPollTimer();
     bool ExportConfigFile();
     bool ImportConfigFile();
+    void RefreshSettings();
+    void RefreshStatus();
+    void ShowBoxTextsAsPlainText();
+
     void RunHexSender(const HexSender& sender);
     void SendScaleParams(int port);
 

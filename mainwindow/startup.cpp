@@ -106,6 +106,9 @@ void MainWindow::ConnectAndLoadState() {
     if (loaded(kTx1))
         ui->lblTx1Info->setText(TxLabel(1, StatusText(pages[kTx1])));
 
+    RefreshSettings();
+    RefreshStatus();
+
     readRxBotEdid();
     StartPollTimer(kPollIntervalMs);
     DeviceReady = 1;

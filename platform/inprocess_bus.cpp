@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
+constexpr uint32_t kQueueCheckWaitMs = 1;
 
 }  // namespace
 
@@ -148,11 +149,18 @@ int InProcessBus::flush(UsbDeviceHandle handle, bool, bool receive)
 
 int InProcessBus::queueLength(UsbDeviceHandle handle, uint32_t* waiting)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Open* open = live(handle);
-    if (!open || open->device->queueCheckFails())
-        return kFailed;
-    *waiting = static_cast<uint32_t>(open->queue.size());
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Open* open = live(handle);
+        if (!open || open->device->queueCheckFails())
+            return kFailed;
+        *waiting = static_cast<uint32_t>(open->queue.size());
+    }
+    // Callers poll an empty queue until their time-out; devices here answer
+    // only inside a write, so the millisecond that spares the core is spent
+    // in full on the platform clock.
+    if (*waiting == 0)
+        platform::Sleep(kQueueCheckWaitMs);
     return kOk;
 }
 

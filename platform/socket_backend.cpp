@@ -1,6 +1,7 @@
 #include "socket_backend.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "device_folder.h"
 
@@ -11,6 +12,9 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 // How long a device may take to answer a string, open, flush or close.
 constexpr uint32_t kAnswerTimeoutMs = 1000;
+// Callers poll an empty queue until their own time-out: a check that waits
+// this long for the device spares the core without delaying an answer.
+constexpr std::chrono::microseconds kQueueCheckWait{1000};
 
 // Polite end of a connection; false when the device is already gone.
 bool SayGoodbye(SocketConnection& connection)
@@ -143,7 +147,7 @@ int SocketBackend::flush(UsbDeviceHandle handle, bool transmit, bool receive)
 int SocketBackend::queueLength(UsbDeviceHandle handle, uint32_t* waiting)
 {
     SocketConnection* connection = live(handle);
-    if (!connection || !connection->fill(0))
+    if (!connection || !connection->fillSleeping(kQueueCheckWait))
         return kFailed;
     *waiting = static_cast<uint32_t>(connection->queued());
     return kOk;

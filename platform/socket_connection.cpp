@@ -23,6 +23,14 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
     return static_cast<int>(std::clamp<long long>(left + 1, 0, 0x7FFFFFFF));
 }
 
+// A poll never ends before its deadline: ppoll sleeps at least this long.
+timespec TimeUntil(std::chrono::steady_clock::time_point deadline)
+{
+    using namespace std::chrono;
+    const auto left = std::max(duration_cast<nanoseconds>(deadline - steady_clock::now()), nanoseconds(0));
+    return timespec{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+}
+
 }  // namespace
 
 std::unique_ptr<SocketConnection> SocketConnection::Connect(const std::string& path)
@@ -134,7 +142,16 @@ bool SocketConnection::await(uint8_t answer, uint8_t otherAnswer, wire::Frame* r
 
 bool SocketConnection::fill(uint32_t timeoutMs)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    return fillUntil(Clock::now() + std::chrono::milliseconds(timeoutMs), true);
+}
+
+bool SocketConnection::fillSleeping(std::chrono::microseconds wait)
+{
+    return fillUntil(Clock::now() + wait, false);
+}
+
+bool SocketConnection::fillUntil(Clock::time_point deadline, bool spin)
+{
     if (!settleFlush())
         return false;
     // Whatever is already on the socket first, without waiting.
@@ -143,7 +160,7 @@ bool SocketConnection::fill(uint32_t timeoutMs)
             return false;
         bool timedOut = false;
         const Clock::time_point now = Clock::now();
-        if (!receive(queued() > 0 ? now : deadline, &timedOut))
+        if (!receive(queued() > 0 ? now : deadline, &timedOut, spin))
             return timedOut && alive();
     }
 }
@@ -176,24 +193,30 @@ SocketConnection::Scan SocketConnection::scan(uint8_t answer, uint8_t otherAnswe
     }
 }
 
-bool SocketConnection::receive(Clock::time_point deadline, bool* timedOut)
+bool SocketConnection::receive(Clock::time_point deadline, bool* timedOut, bool spin)
 {
     uint8_t buffer[4096];
     // Waking up from poll costs tens of microseconds on some machines, more
     // than a whole answer of the simulated box: look again for a short while
     // before sleeping.
-    const Clock::time_point spinUntil = std::min(deadline, Clock::now() + kSpinBeforeSleep);
+    const Clock::time_point spinUntil =
+        spin ? std::min(deadline, Clock::now() + kSpinBeforeSleep) : Clock::time_point::min();
     ssize_t got;
-    for (;;) {
-        got = recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
-        if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            break;
+    // Without the spin, poll alone says whether anything is there: one call
+    // less on each idle queue check.
+    for (bool look = spin;; look = true) {
+        if (look) {
+            got = recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                break;
+        }
         if (Clock::now() >= spinUntil) {
             pollfd entry{fd_, POLLIN, 0};
             int ready;
-            do
-                ready = poll(&entry, 1, Clock::now() < deadline ? MillisecondsUntil(deadline) : 0);
-            while (ready < 0 && errno == EINTR);
+            do {
+                const timespec left = TimeUntil(deadline);
+                ready = ppoll(&entry, 1, &left, nullptr);
+            } while (ready < 0 && errno == EINTR);
             if (ready == 0) {
                 *timedOut = true;
                 return false;

@@ -38,6 +38,9 @@ public:
     // Takes in every message already waiting; then, while the receive queue
     // is empty, waits for data up to `timeoutMs`. False when the connection ended.
     bool fill(uint32_t timeoutMs);
+    // The same with a finer wait, which sleeps at once instead of looking
+    // again for a while first: for callers that poll the queue.
+    bool fillSleeping(std::chrono::microseconds wait);
 
     size_t queued() const { return queue_.size() - head_; }
     // Moves at most `wanted` queued bytes to `out`.
@@ -50,9 +53,11 @@ private:
 
     explicit SocketConnection(int fd);
     Scan scan(uint8_t answer, uint8_t otherAnswer, wire::Frame* reply, bool dropData);
+    bool fillUntil(Clock::time_point deadline, bool spin);
     // Waits until the deadline for bytes and reads what is there; false when
     // the connection ended (or nothing came in time, with `timedOut` set).
-    bool receive(Clock::time_point deadline, bool* timedOut);
+    // With `spin`, looks again for a short while before sleeping.
+    bool receive(Clock::time_point deadline, bool* timedOut, bool spin = true);
     bool sendAll(Clock::time_point deadline);
     bool settleFlush();
     bool await(uint8_t answer, uint8_t otherAnswer, wire::Frame* reply, Clock::time_point deadline,

@@ -7,12 +7,16 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "about_dialog.h"
 #include "line_canvas.h"
 #include "platform/fake_clock.h"
 #include "platform/ownerless_box_qt.h"
+#include "question.h"
+#include "run_boxes.h"
 #include "scripted_bus.h"
 #include "updater_window.h"
 #include "warning_recorder.h"
@@ -34,6 +38,43 @@ int InkedRows(QWidget* canvas, int top, int height)
                 break;
             }
     return rows;
+}
+
+const QString kStillRunning = "The firmware update is still running. Please wait until it has ended.";
+const QString kNoBox = "Error finding the selected device!";
+
+// The top-level message boxes on screen that show `text`.
+QList<QMessageBox*> BoxesShowing(const QString& text)
+{
+    QList<QMessageBox*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->text() == text)
+            found << box;
+    return found;
+}
+
+QMenu* HelpMenu(UpdaterWindow& window)
+{
+    return window.menuBar()->actions()[1]->menu();
+}
+
+// Alt+H opens the Help menu, and its About dialog comes from there.
+void CheckMenuUsable(UpdaterWindow& window)
+{
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(HelpMenu(window)->isVisible());
+    HelpMenu(window)->hide();
+    QString about;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<AboutDialog*>(QApplication::activeModalWidget())) {
+            about = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    HelpMenu(window)->actions()[0]->trigger();
+    QCOMPARE(about, QString("Quelta MCU Update"));
 }
 
 }  // namespace
@@ -175,18 +216,108 @@ private slots:
             window.MainWndProc(kCommandExit);
             QVERIFY(!window.close());
             QVERIFY(window.isVisible());
-            QCOMPARE(warnings.texts().size(), 3);
-            QCOMPARE(warnings.texts().count(QString::fromStdString(noBox)), 1);
+            QCOMPARE(warnings.texts(), QStringList{QString::fromStdString(noBox)});
+            // Two refusals, one box.
+            QVERIFY(window.refusal());
+            QCOMPARE(BoxesShowing(kStillRunning), QList<QMessageBox*>{window.refusal()});
 
             warnings.release();
             QTRY_VERIFY(!window.runActive());
             QVERIFY(update->isEnabled());
+            // The refusal goes with its run.
+            QTRY_VERIFY(!window.refusal());
+            QCOMPARE(BoxesShowing(kStillRunning), QList<QMessageBox*>{});
             // The first search failed: the start-up lines stay.
             QCOMPARE(window.lineAt(10), QString());
             window.MainWndProc(kCommandExit);
             QVERIFY(!window.isVisible());
         }
         usb::SetBackend(nullptr);
+    }
+
+    // While a run's box is up the window keeps its menu and its close
+    // handling, and the refusal stands beside the box, not on it.
+    void windowStaysUsableWhileARunBoxIsUp()
+    {
+        auto bus = std::make_shared<ScriptedBus>();
+        usb::SetBackend(bus);
+        platform::FakeClock clock(1000, 1);
+        InstallRunBoxes();
+        {
+            UpdaterWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.MainWndProc(kCommandUpdate);
+            QTRY_COMPARE(BoxesShowing(kNoBox).size(), 1);
+            QMessageBox* box = BoxesShowing(kNoBox).value(0);
+            QCOMPARE(box->parentWidget(), nullptr);
+            QCOMPARE(box->windowTitle(), QString(" "));
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+            CheckMenuUsable(window);
+            // The window in the middle of the screen, where the box came up.
+            window.move(box->frameGeometry().center() - window.rect().center());
+            QVERIFY(!window.close());
+            QVERIFY(!window.close());
+            QCOMPARE(BoxesShowing(kStillRunning).size(), 1);
+            QMessageBox* refusal = window.refusal();
+            QVERIFY(refusal && refusal->isVisible());
+            QCOMPARE(refusal->icon(), QMessageBox::Warning);
+            QVERIFY(!refusal->frameGeometry().intersects(box->frameGeometry()));
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+            QVERIFY(window.runActive());
+
+            box->button(QMessageBox::Ok)->click();
+            QTRY_VERIFY(!window.runActive());
+            QTRY_VERIFY(!window.refusal());
+            QCOMPARE(BoxesShowing(kNoBox), QList<QMessageBox*>{});
+            QVERIFY(window.close());
+        }
+        platform::SetOwnerlessWarning(nullptr);
+        SetQuestion(nullptr);
+        usb::SetBackend(nullptr);
+    }
+
+    // The run's questions leave the window usable too; their answer is the
+    // button the user took (Escape is No).
+    void questionsWithoutModality_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << "Yes" << true;
+        QTest::newRow("No") << "No" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+    }
+    void questionsWithoutModality()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, yes);
+        InstallRunBoxes();
+        const QString text = "Are you sure you want to replace device firmware version?";
+        {
+            UpdaterWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            std::atomic<int> answer{-1};
+            std::thread worker([&] { answer = AskYesNo("Warning!!", text.toStdString()) ? 1 : 0; });
+            QTRY_COMPARE(BoxesShowing(text).size(), 1);
+            QMessageBox* box = BoxesShowing(text).value(0);
+            QCOMPARE(box->windowTitle(), QString("Warning!!"));
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+            CheckMenuUsable(window);
+            QCOMPARE(answer.load(), -1);
+            if (how == "Escape") QTest::keyClick(box, Qt::Key_Escape);
+            else box->button(how == "Yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+            QTRY_VERIFY(answer.load() != -1);
+            worker.join();
+            QCOMPARE(answer.load(), yes ? 1 : 0);
+        }
+        platform::SetOwnerlessWarning(nullptr);
+        SetQuestion(nullptr);
     }
 
     // The window goes without a close event while the worker waits on a

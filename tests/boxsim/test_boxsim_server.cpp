@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -23,10 +24,16 @@ private slots:
     void logFileHasEachExchange();
     void bootModeTakesTheSocketAwayAndBack();
     void interruptRemovesTheSocket();
+    void badCommandLinesFailBeforeServing_data();
+    void badCommandLinesFailBeforeServing();
+    void connectionsBeyondTheLimitAreClosed();
+    void runningOutOfDescriptorsNeitherSpinsNorSticks();
     void cleanupTestCase();
 
 private:
     bool waitForLine(const QByteArray& line);
+    // Starts another server on `name`.sock in the test's folder.
+    bool startServer(QProcess* server, const QString& name);
     QString socketPath() const { return dir_.filePath("box0.sock"); }
 
     QTemporaryDir dir_;
@@ -64,7 +71,61 @@ QString Serial(uint32_t index) {
     return UsbGetDeviceString(index, text, kUsbStringSerial) == 0 ? QString(text) : "(none)";
 }
 
+// A plain client connection; its connect and receive give up after 10 s.
+int ConnectRaw(const QString& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    timeval limit{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+enum class Asked { Served, Closed, Other };
+
+// Asks for the serial string on a raw connection.
+Asked AskSerial(int fd) {
+    const uint8_t request[] = {'S', 0x00, 0x01, 0x00};
+    if (::send(fd, request, sizeof request, MSG_NOSIGNAL) != ssize_t(sizeof request)) return Asked::Closed;
+    uint8_t answer[3 + 4];
+    const ssize_t got = ::recv(fd, answer, sizeof answer, MSG_WAITALL);
+    if (got == 0 || (got < 0 && errno == ECONNRESET)) return Asked::Closed;
+    return got == ssize_t(sizeof answer) && answer[0] == 's' ? Asked::Served : Asked::Other;
+}
+
+bool NewClientServed(const QString& path) {
+    const int fd = ConnectRaw(path);
+    const bool served = fd >= 0 && AskSerial(fd) == Asked::Served;
+    if (fd >= 0) ::close(fd);
+    return served;
+}
+
+// Clock ticks of CPU the process has used so far.
+long CpuTicks(qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLong() + fields[12].toLong() : -1;
+}
+
 }  // namespace
+
+bool TestBoxsimServer::startServer(QProcess* server, const QString& name) {
+    server->start(QUELTA_BOXSIM_PATH, {"--dir", dir_.path(), "--name", name});
+    if (!server->waitForStarted()) return false;
+    const QByteArray line = "serving " + dir_.filePath(name + ".sock").toLocal8Bit();
+    QByteArray seen;
+    while (!seen.contains(line) && server->waitForReadyRead(10000)) seen += server->readAllStandardOutput();
+    return seen.contains(line);
+}
 
 void TestBoxsimServer::initTestCase() {
     QVERIFY(dir_.isValid());
@@ -112,14 +173,8 @@ void TestBoxsimServer::openIsExclusive() {
 }
 
 void TestBoxsimServer::brokenMessageEndsOnlyThatConnection() {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const int fd = ConnectRaw(socketPath());
     QVERIFY(fd >= 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    qstrncpy(address.sun_path, socketPath().toLocal8Bit().constData(), sizeof address.sun_path);
-    QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    timeval limit{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     // A flush of three bytes where two belong.
     const uint8_t bad[] = {'F', 0x00, 0x03, 1, 1, 1};
     QCOMPARE(::send(fd, bad, sizeof bad, 0), ssize_t(sizeof bad));
@@ -167,6 +222,103 @@ void TestBoxsimServer::interruptRemovesTheSocket() {
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(!QFile::exists(path));
+}
+
+void TestBoxsimServer::badCommandLinesFailBeforeServing_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString longDir = dir_.filePath(QString(120, 'd'));
+    QTest::newRow("endless scenario") << QStringList{"--scenario", "/dev/zero"}
+                                      << "quelta-boxsim: /dev/zero: larger than 4 MiB, not a scenario\n";
+    QTest::newRow("scenario folder") << QStringList{"--scenario", dir_.path()}
+                                     << "quelta-boxsim: " + dir_.path() + ": cannot read it: Is a directory\n";
+    QTest::newRow("socket path too long")
+        << QStringList{"--dir", longDir}
+        << "quelta-boxsim: socket path too long: " + longDir + "/bad.sock\n";
+}
+
+void TestBoxsimServer::badCommandLinesFailBeforeServing() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const QString folder = dir_.filePath("bad");
+    QProcess bad;
+    if (!args.contains("--dir")) args << "--dir" << folder;
+    bad.start(QUELTA_BOXSIM_PATH, args << "--name" << "bad");
+    QVERIFY(bad.waitForFinished(30000));
+    QCOMPARE(bad.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(bad.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(bad.readAllStandardError()), message);
+    QCOMPARE(bad.readAllStandardOutput(), QByteArray());
+    // Nothing made on disk: no folder, no socket.
+    const QString dir = args.value(args.indexOf("--dir") + 1);
+    if (dir != folder) QVERIFY(!QFileInfo::exists(dir));
+    QVERIFY(!QFileInfo::exists(folder + "/bad.sock"));
+}
+
+void TestBoxsimServer::connectionsBeyondTheLimitAreClosed() {
+    QProcess server;
+    QVERIFY(startServer(&server, "box2"));
+    const QString path = dir_.filePath("box2.sock");
+    constexpr int kLimit = 64;
+    std::vector<int> held;
+    for (int i = 0; i < kLimit; ++i) {
+        held.push_back(ConnectRaw(path));
+        QVERIFY(held.back() >= 0);
+        QVERIFY(AskSerial(held.back()) == Asked::Served);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int extra = ConnectRaw(path);
+        QVERIFY(extra >= 0);
+        QVERIFY(AskSerial(extra) == Asked::Closed);
+        ::close(extra);
+    }
+    // A place that frees up is taken again.
+    ::close(held.back());
+    held.pop_back();
+    QTRY_VERIFY_WITH_TIMEOUT(NewClientServed(path), 10000);
+    for (int fd : held) QVERIFY(AskSerial(fd) == Asked::Served);
+    for (int fd : held) ::close(fd);
+    ::kill(static_cast<pid_t>(server.processId()), SIGTERM);
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitCode(), 0);
+}
+
+// With few descriptors, clients beyond them are closed, the server does not
+// spin while the others are held, and serves again once they are gone.
+void TestBoxsimServer::runningOutOfDescriptorsNeitherSpinsNorSticks() {
+    constexpr rlim_t kDescriptors = 24;
+    QProcess server;
+    server.setChildProcessModifier([] {
+        const rlimit limit{kDescriptors, kDescriptors};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    QVERIFY(startServer(&server, "box3"));
+    const QString path = dir_.filePath("box3.sock");
+    std::vector<int> clients;
+    for (rlim_t i = 0; i < kDescriptors + 8; ++i) {
+        clients.push_back(ConnectRaw(path));
+        QVERIFY(clients.back() >= 0);
+    }
+    int served = 0, closed = 0;
+    for (int fd : clients) {
+        const Asked asked = AskSerial(fd);
+        QVERIFY(asked != Asked::Other);
+        (asked == Asked::Served ? served : closed)++;
+    }
+    QVERIFY2(served > 0 && closed >= 8, qPrintable(QString("%1 served, %2 closed").arg(served).arg(closed)));
+
+    // The served ones stay held; the server sleeps meanwhile.
+    const long before = CpuTicks(server.processId());
+    QVERIFY(before >= 0);
+    QTest::qWait(500);
+    const long used = CpuTicks(server.processId()) - before;
+    QVERIFY2(used < 20, qPrintable(QString("%1 ticks in 500 ms").arg(used)));
+
+    for (int fd : clients) ::close(fd);
+    QTRY_VERIFY_WITH_TIMEOUT(NewClientServed(path), 10000);
+    ::kill(static_cast<pid_t>(server.processId()), SIGTERM);
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitCode(), 0);
 }
 
 void TestBoxsimServer::cleanupTestCase() {

@@ -33,6 +33,8 @@ private slots:
     void refusesBadLines_data();
     void refusesBadLines();
     void loadsAFile();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
 };
 
 void TestScenario::setsStateOnTopOfTheDemo() {
@@ -140,6 +142,10 @@ void TestScenario::refusesBadLines_data() {
     QTest::newRow("boot operand") << "fault boot 01:02 noanswer" << "line 1: operand must be one hex byte";
     QTest::newRow("delay what") << "delay soon 10" << "line 1: delay wants leave, boot or app";
     QTest::newRow("start what") << "start application" << "line 1: start wants \"bootloader\"";
+    // Quoted words come escaped: the file is anybody's, the message goes to a terminal.
+    QTest::newRow("control bytes") << "\x1b[2J\x01 1" << "line 1: unknown directive \"\\x1B[2J\\x01\"";
+    QTest::newRow("bytes above ASCII") << QString::fromUtf8("caf\xc3\xa9\x7f") << "line 1: unknown directive \"caf\\xC3\\xA9\\x7F\"";
+    QTest::newRow("quote and backslash") << "fault E0 a\"b\\c" << "line 1: unknown fault kind \"a\\\"b\\\\c\"";
 }
 
 void TestScenario::refusesBadLines() {
@@ -162,8 +168,40 @@ void TestScenario::loadsAFile() {
     std::string error;
     QVERIFY(boxsim::LoadScenarioFile(path.toStdString(), &b.box, &error));
     QCOMPARE(b.box.state().block[0], uint8_t(2));
-    QVERIFY(!boxsim::LoadScenarioFile(dir.filePath("none.scn").toStdString(), &b.box, &error));
-    QVERIFY(QString::fromStdString(error).startsWith("cannot read "));
+    // Up to the limit is a scenario like any other.
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("block 0 03\n");
+    file.write(QByteArray(int(boxsim::kMaxScenarioBytes) - 12, '#'));
+    file.write("\n");
+    file.close();
+    QCOMPARE(file.size(), qint64(boxsim::kMaxScenarioBytes));
+    QVERIFY2(boxsim::LoadScenarioFile(path.toStdString(), &b.box, &error), error.c_str());
+    QCOMPARE(b.box.state().block[0], uint8_t(3));
+}
+
+void TestScenario::refusesBadFiles_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing") << "none.scn" << "cannot read it: No such file or directory";
+    QTest::newRow("folder") << "." << "cannot read it: Is a directory";
+    QTest::newRow("endless") << "/dev/zero" << "larger than 4 MiB, not a scenario";
+    QTest::newRow("one byte too many") << "big.scn" << "larger than 4 MiB, not a scenario";
+}
+
+void TestScenario::refusesBadFiles() {
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QFile big(dir.filePath("big.scn"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(int(boxsim::kMaxScenarioBytes), '#') + "\n");
+    big.close();
+    ScenarioBox b;
+    const uint8_t before = b.box.state().block[0];
+    std::string why;
+    QVERIFY(!boxsim::LoadScenarioFile(QDir(dir.path()).filePath(path).toStdString(), &b.box, &why));
+    QCOMPARE(QString::fromStdString(why), error);
+    QCOMPARE(b.box.state().block[0], before);
 }
 
 QTEST_GUILESS_MAIN(TestScenario)

@@ -116,6 +116,28 @@ private slots:
         QCOMPARE(f.warnings.size(), 1);
     }
 
+    // The close warning's message loop can deliver a poll tick: by then the
+    // handle must already be closed, so the tick's exchange reaches nothing.
+    void closeWarningFindsTheHandleClosed()
+    {
+        Fixture f;
+        auto box = f.openBox([](const ScriptedDevice::Bytes&) { return ScriptedDevice::Bytes{0xE0, 0x00}; });
+        box->epoch = 1;
+        bool exchanged = true;
+        UsbDeviceHandle handleDuringWarning = 0;
+        platform::SetOwnerlessWarning([&](const std::string& text) {
+            f.warnings << QString::fromStdString(text);
+            handleDuringWarning = UsbHandle;
+            uint8_t reply[kUsbReplySize] = {};
+            exchanged = UsbTransfer(reply, kPageRequest, 2, sizeof kPageRequest);
+        });
+        CloseUsbDevice();
+        QCOMPARE(f.warnings, QStringList{"Unable to close device handle!"});
+        QCOMPARE(handleDuringWarning, kUsbInvalidHandle);
+        QVERIFY(!exchanged);
+        QVERIFY(box->writes.empty());
+    }
+
     void exchangeWithoutDeviceFailsAtOnce()
     {
         Fixture f;

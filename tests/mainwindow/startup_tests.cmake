@@ -11,3 +11,12 @@ quelta_add_test(tst_startup
   LIBS quelta_mainwindow quelta_boxsim_inprocess)
 set_target_properties(tst_startup PROPERTIES AUTOMOC ON)
 target_include_directories(tst_startup PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+
+# The refresh's and the status readout's decoders, as tables of page bytes.
+quelta_add_test(tst_settings_decoders
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_settings_decoders.cpp
+  LIBS quelta_codecs)
+quelta_add_test(tst_status_decoders
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_status_decoders.cpp
+  LIBS quelta_codecs)
+set_target_properties(tst_settings_decoders tst_status_decoders PROPERTIES AUTOMOC ON)

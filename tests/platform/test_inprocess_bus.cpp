@@ -172,7 +172,8 @@ void TestInProcessBus::silentDeviceCostsNoRealTime()
 void TestInProcessBus::busyPollEndsOnTheFakeClock()
 {
     // The callers poll the queue until their tick count says the time is up.
-    bus_->attach(std::make_shared<ScriptedDevice>("3959"));
+    auto box = std::make_shared<ScriptedDevice>("3959");
+    bus_->attach(box);
     UsbDeviceHandle handle = kUsbInvalidHandle;
     QCOMPARE(UsbOpen(0, &handle), 0);
     const uint32_t start = platform::GetTickCount();
@@ -183,6 +184,15 @@ void TestInProcessBus::busyPollEndsOnTheFakeClock()
         ++checks;
     }
     QVERIFY(checks > 0 && checks <= 4000);
+    // Each empty check spends a millisecond for the device, not the core.
+    QCOMPARE(clock_->slept(), uint64_t(checks));
+    box->answer = Always({0xAA});
+    const uint8_t byte = 0;
+    uint32_t n = 0;
+    QCOMPARE(UsbWrite(handle, &byte, 1, &n), 0);
+    QCOMPARE(UsbCheckRxQueue(handle, &waiting, &status), 0);
+    QCOMPARE(waiting, 1u);
+    QCOMPARE(clock_->slept(), uint64_t(checks));
 }
 
 void TestInProcessBus::epochChangeKillsHandles()

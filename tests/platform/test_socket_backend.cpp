@@ -98,6 +98,7 @@ private slots:
     void readTakesAtMostTheCountAndReturnsEarly();
     void silentDeviceTimesOut();
     void queueCheckTakesInWaitingData();
+    void emptyQueueCheckWaitsForTheDevice();
     void openIsExclusive();
     void closedConnectionFailsEveryOperation_data() { AddHandleOperations(); }
     void closedConnectionFailsEveryOperation();
@@ -401,6 +402,32 @@ void TestSocketBackend::queueCheckTakesInWaitingData()
     QCOMPARE(Queued(handle), 3u);
     QCOMPARE(ReadUpTo(handle, 64), (Bytes{7, 7, 8}));
     QCOMPARE(Queued(handle), 0u);
+}
+
+// Callers poll the queue until their time-out: on a silent device each check
+// sleeps about a millisecond instead of returning at once.
+void TestSocketBackend::emptyQueueCheckWaitsForTheDevice()
+{
+    const UsbDeviceHandle handle = openBox();
+    QVERIFY(handle != kUsbInvalidHandle);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int checks = 0;
+    while (elapsed.elapsed() < 100) {
+        QCOMPARE(Queued(handle), 0u);
+        ++checks;
+    }
+    QVERIFY2(checks <= 101, qPrintable(QString::number(checks)));
+    // A check that outwaits its millisecond by far leaves room for one or two.
+    QVERIFY2(checks >= 3, qPrintable(QString::number(checks)));
+    // Queued data is reported without a wait, also on many checks.
+    box_->push(Msg('D', {1}));
+    QTRY_COMPARE(Queued(handle), 1u);
+    elapsed.restart();
+    for (int i = 0; i < 500; ++i)
+        QCOMPARE(Queued(handle), 1u);
+    // 500 waits of a millisecond would take 500 ms; the margin is for a loaded machine.
+    QVERIFY2(elapsed.elapsed() < 450, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 void TestSocketBackend::openIsExclusive()
