@@ -122,6 +122,9 @@ private slots:
     }
     void cleanupTestCase() { SetConfigFileTime(nullptr); }
 
+    void goldenExport();
+    void roundTrip_data();
+    void roundTrip();
     void exportCancelledOrUnopenable_data();
     void exportCancelledOrUnopenable();
     void exportReadsAndStatusSection();
@@ -153,6 +156,115 @@ private slots:
     void importWriteFailureIsReported();
     void importWithoutBox();
 };
+
+// The demo box and a fixed clock give this file, byte for byte.
+void TestConfigFiles::goldenExport() {
+    WindowOnBox f(1);
+    QFile golden(QFINDTESTDATA("data/config_export_golden.txt"));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    const QByteArray expected = golden.readAll();
+    const QByteArray file = exportFile(f);
+    QCOMPARE(Lines(file), Lines(expected));
+    QCOMPARE(file, expected);
+}
+
+void TestConfigFiles::roundTrip_data() {
+    QTest::addColumn<bool>("crlf");
+    QTest::addColumn<bool>("german");
+    QTest::newRow("LF") << false << false;
+    QTest::newRow("CR LF copy") << true << false;
+    QTest::newRow("German locale") << false << true;
+}
+
+// Box state S, start-up, export F1; change the box (through a file of other
+// values) and start again; import F1: the box holds S again in every field
+// the file carries, and a second export equals F1 but for its time stamp.
+void TestConfigFiles::roundTrip() {
+    QFETCH(bool, crlf);
+    QFETCH(bool, german);
+    const QLocale locale;
+    if (german)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    WindowOnBox f(1);
+    const boxsim::BoxState s = f.box().state();
+    const QByteArray f1 = exportFile(f, "f1.txt");
+    QVERIFY(f1.contains("\nJvcMacro2 67\n"));
+
+    const QByteArray other =
+        "InputPort top\nAutoSw off\nAutoSwPrio forced\nBaudRate 57600\nEncLevel 14\n"
+        "ScaleCustomModeSel autoscale\nEdidCustomModeSel copytop\nEdidCustomTableTop 7\nEdidCustomTableBot 9\n"
+        "EdidAlgo 3\nEdidAudio native\nEdidHdr hlg\nEdidBt2020 off\nEdidYuvRemove on\nEdid3dRemove on\n"
+        "EdidDvCopyMetadata on\nEdidDvRemove on\nEdidDvLimit300 on\nHdrCustom on\nHdrDisable on\n"
+        "AviCustom on\nAviDisable on\nVsiCustom on\nVsiDisable on\nAutoPreset4k30 PRESET_4K30_422_12\n"
+        "AutoPreset4k60Hdr PRESET_4K60_420_10_12\nAutoPreset4k60 PRESET_1080P60_444_8\n"
+        "ScalePort0_4k60En on\nScalePort0_4k60Cs HDMIDRV_CS_RGB_Full\nScalePort0_4k60Dc HDMIDRV_DEEPCOLOR_OFF\n"
+        "ScalePort0_4k30En on\nScalePort0_4k30Cs HDMIDRV_CS_RGB_BT2020_Full\n"
+        "ScalePort0_4k30Dc HDMIDRV_DEEPCOLOR12_ON\nScalePort0_1080p60En off\n"
+        "ScalePort0_1080p60Mode HDMIDRV_SCALE_OFF\nScalePort0_1080p60Cs HDMIDRV_CS_YCbCr420_BT709\n"
+        "ScalePort0_1080p60Dc HDMIDRV_DEEPCOLOR16_ON\nScalePort0_1080p30En off\n"
+        "ScalePort0_1080p30Mode HDMIDRV_SCALE_OFF\nScalePort0_1080p30Cs HDMIDRV_CS_YCbCr422_BT709\n"
+        "ScalePort0_1080p30Dc HDMIDRV_DEEPCOLOR_OFF\nScalePort1_4k60En off\nScalePort1_4k60Mode HDMIDRV_SCALE_OFF\n"
+        "ScalePort1_4k60Cs HDMIDRV_CS_Follow\nScalePort1_4k60Dc HDMIDRV_DEEPCOLOR10_ON\nScalePort1_4k30En off\n"
+        "ScalePort1_4k30Mode HDMIDRV_SCALE_OFF\nScalePort1_4k30Cs HDMIDRV_CS_YCbCr420_BT2020_Non_Const\n"
+        "ScalePort1_4k30Dc HDMIDRV_DEEPCOLOR_Follow\nScalePort1_1080p60En on\n"
+        "ScalePort1_1080p60Cs HDMIDRV_CS_YCbCr422_BT2020_Non_Const\nScalePort1_1080p60Dc HDMIDRV_DEEPCOLOR10_ON\n"
+        "ScalePort1_1080p30En on\nScalePort1_1080p30Cs HDMIDRV_CS_RGB_Full\nScalePort1_1080p30Dc HDMIDRV_DEEPCOLOR12_ON\n"
+        "HtpcMode on\nLogoLed off\nOled off\nOledRotate on\nOledReverse on\nOledFadeValue 60\nOledMenuPage 3\n"
+        "OsdMaskX0 10\nOsdMaskY0 20\nOsdMaskX1 1000\nOsdMaskY1 500\nOsdMaskRate 2\nOsdMaskGs 3\nOsdMask on\n"
+        "OsdLocX 200\nOsdLocY 300\nOsdFadeValue 20\nOsdColorFg 5\nOsdColorBg 6\nOsdColorBgRate 2\n"
+        "OsdField1 off\nOsdField2 off\nOsdField3 off\nOsdField4 off\nOsdField5 off\nOsdField6 off\n"
+        "OsdField7 on\nOsdField8 on\nOsdField9 on\nOsd off\nOsdCustTextLocX 40\nOsdCustTextLocY 50\n"
+        "OsdCustTextNeverFade on\nOsdCustTextEnable off\n"
+        "JvcMacroEnable 2\nJvcMacro1 1\nJvcMacro2 12\nJvcMacro3 1\nJvcMacro45 0.5\nJvcMacro6 2\nJvcMacro7 2\n"
+        "JvcMacro89 500\nJvcMacro10 3\nJvcMacro11 1\nJvcMacro1213 0.25\nJvcMacro14 4\nJvcMacro15 2\n"
+        "JvcMacro1617 900\nJvcMacro18 5\nJvcMacro19 0\nJvcMacro2021 77\nJvcMacro22 6\nJvcMacro23 1\n"
+        "JvcMacro2425 1.5\nJvcMacro26 7\nJvcMacro27 3\nJvcMacro28 9\nJvcMacro29 13\nJvcMacro30 14\n"
+        "JvcMacro31 15\nJvcMacro32 16\nJvcMacro33 17\nJvcMacro34 18\nJvcMacro35 19\nJvcMacro36 20\n"
+        "JvcMacro37 21\nJvcMacro38 0\n"
+        "MacroRep on\nCec off\nCecLa audio\nCecArcHbr on\nMuteBotAudio on\n";
+    importFile(f, other, "other.txt");
+    const boxsim::BoxState changed = f.box().state();
+    // Every field that the file carries has left S.
+    for (int byte : {0, 2, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                     30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 42, 43, 50})
+        QVERIFY2(changed.block[size_t(byte)] != s.block[size_t(byte)], qPrintable(QString::number(byte)));
+    for (unsigned page : {9u, 10u, 11u, 12u, 65u})
+        QVERIFY2(changed.pages[page] != s.pages[page], qPrintable(QString::number(page)));
+    QCOMPARE(changed.pages[12][1], uint8_t(2));  // never fade, not shown
+    QCOMPARE(changed.pages[12][2] << 8 | changed.pages[12][3], 40);
+    QCOMPARE(changed.pages[12][4] << 8 | changed.pages[12][5], 50);
+
+    // A fresh start on the changed box.
+    f.window.reset();
+    DeviceReady = 0;
+    f.window = std::make_unique<RecordingWindow>();
+    QCOMPARE(DeviceReady, uint8_t(1));
+
+    importFile(f, crlf ? QByteArray(f1).replace("\n", "\r\n") : f1, "f1-copy.txt");
+    const boxsim::BoxState restored = f.box().state();
+    for (size_t byte = 0; byte < restored.block.size(); ++byte)
+        QVERIFY2(restored.block[byte] == s.block[byte], qPrintable(QString::number(byte)));
+    for (unsigned page : {9u, 10u, 11u, 65u})
+        QVERIFY2(restored.pages[page] == s.pages[page], qPrintable(QString::number(page)));
+    // The custom text's position and never-fade flag are never loaded from
+    // the box, so the file carries the controls' values and a fresh start
+    // already shows them: nothing is sent and the box keeps its own.
+    QCOMPARE(restored.pages[12], changed.pages[12]);
+
+    // The poll ticks bring the box's settings back into the window.
+    QTimerEvent tick(PollTimerId);
+    QCoreApplication::sendEvent(f.window.get(), &tick);
+    SetConfigFileTime([] { return QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58)); });
+    const QByteArray f3 = exportFile(f, "f3.txt");
+    SetConfigFileTime([] { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)); });
+    QList<QByteArray> lines1 = Lines(f1);
+    QList<QByteArray> lines3 = Lines(f3);
+    QCOMPARE(lines3[2], QByteArray("# [31.12.2025 23:59:58]"));
+    lines1.removeAt(2);
+    lines3.removeAt(2);
+    QCOMPARE(lines3, lines1);
+    QLocale::setDefault(locale);
+}
 
 void TestConfigFiles::exportCancelledOrUnopenable_data() {
     QTest::addColumn<QString>("name");
