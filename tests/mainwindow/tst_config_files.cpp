@@ -148,6 +148,8 @@ private slots:
     void importLines();
     void importControls_data();
     void importControls();
+    void importOsdRanges_data();
+    void importOsdRanges();
     void importRecordSenders_data();
     void importRecordSenders();
     void importCustomTextWithoutText();
@@ -992,6 +994,49 @@ void TestConfigFiles::importControls() {
         else
             QFAIL(control.name);
     }
+}
+
+// Each OSD number within its range sets its spin box (within the box's own
+// range); one beyond it has no effect.
+void TestConfigFiles::importOsdRanges_data() {
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("spin");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    const struct {
+        const char* key;
+        const char* spin;
+        int minimum;
+        int maximum;
+    } rows[] = {
+        {"OsdFadeValue", "sbOsdFadeValue", 0, 255},   {"OsdLocX", "sbOsdLocX", 1, 1920},
+        {"OsdLocY", "sbOsdLocY", 1, 1080},            {"OsdMaskX0", "sbOsdMask1X0", 1, 1920},
+        {"OsdMaskY0", "sbOsdMask1Y0", 1, 1080},       {"OsdMaskX1", "sbOsdMask1X1", 1, 1920},
+        {"OsdMaskY1", "sbOsdMask1Y1", 1, 1080},       {"OsdMaskRate", "sbOsdMask1Rate", 0, 7},
+        {"OsdMaskGs", "sbOsdMask1GrayScale", 0, 15},  {"OsdColorFg", "sbOsdColorFg", 0, 31},
+        {"OsdColorBg", "sbOsdColorBg", 0, 31},        {"OsdColorBgRate", "sbOsdColorBgRate", 0, 7},
+        {"OsdCustTextLocX", "sbCustomOsdLocX", 1, 1920}, {"OsdCustTextLocY", "sbCustomOsdLocY", 1, 1080},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.key) << QByteArray(row.key) << QByteArray(row.spin) << row.minimum << row.maximum;
+}
+
+void TestConfigFiles::importOsdRanges() {
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, spin);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    WindowOnBox f(1);
+    QSpinBox* box = f.find<QSpinBox>(spin.constData());
+    const auto importValue = [&](int value) {
+        box->setValue(2);
+        importFile(f, key + ' ' + QByteArray::number(value) + '\n');
+        return box->value();
+    };
+    QCOMPARE(importValue(minimum - 1), 2);
+    QCOMPARE(importValue(maximum + 1), 2);
+    QCOMPARE(importValue(minimum), std::max(minimum, box->minimum()));
+    QCOMPARE(importValue(maximum), std::min(maximum, box->maximum()));
 }
 
 // The records go out where the tables say: after every `Osd`, `OsdMask` and
