@@ -8,6 +8,7 @@
 #include "devicelink/usb_transport.h"
 #include "gui_version.h"
 #include "prompt.h"
+#include "tab_bar_focus.h"
 #include "ui_ParvelinForm.h"
 
 // The resources live in a static library, so the linker would drop their
@@ -23,6 +24,7 @@ static void LoadResources() {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow) {
     LoadResources();
     ui->setupUi(this);
+    LinkTabBarFocus(*ui);
     UsbHandle = kUsbInvalidHandle;
     ConnectAndLoadState();
 }
