@@ -269,7 +269,7 @@ def unwrap_layout(holder_name, place):
 # CEC: the caption above the combo box.
 unwrap_layout("horizontalLayoutWidget", lambda x, y, w, h: [(x, y - 16, w + 60, 20), (x, y + 6, 240, 26)])
 # CFG: the reset line and its button side by side, as the layout had them.
-unwrap_layout("layoutWidget1", lambda x, y, w, h: [(x, y, w - 60, 26), (x + w - 52, y - 5, 68, 36)])
+unwrap_layout("layoutWidget1", lambda x, y, w, h: [(x, y, w - 90, 26), (x + w - 84, y - 5, 84, 36)])
 parent_of = {c: p for p in root.iter() for c in p}
 
 # The page title's and the two relations' places get new objects.

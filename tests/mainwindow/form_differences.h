@@ -53,6 +53,13 @@ inline const Label200 kMovedIn200[] = {
     {"label_55", "tab_4", "L/R AUDIO CONTROL:", 6, true},
 };
 
+// Pages of the widgets that stand in the standard form's layout holders.
+inline QString ParentInForm(const char* standard) {
+    if (k200 && Is(standard, "layoutWidget1")) return QStringLiteral("tab_4");
+    if (k200 && Is(standard, "horizontalLayoutWidget")) return QStringLiteral("tab_3");
+    return QString::fromLatin1(standard);
+}
+
 struct Caption {
     const char* name;
     const char* text;

@@ -20,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "form_differences.h"
 #include "form_fixture.h"
 
 namespace {
@@ -165,6 +166,7 @@ class FormTest : public QObject {
 private slots:
     void widgetsOfFrameAndPages_data();
     void widgetsOfFrameAndPages();
+    void addedObjects();
     void window();
     void logoStrip();
     void tabPages();
@@ -184,17 +186,22 @@ void FormTest::widgetsOfFrameAndPages() {
     const WidgetRow& expected = kWidgets[row];
     FormFixture form;
     QWidget* w = form.find(expected.name);
+    if (form::AbsentInForm(expected.name)) {
+        QVERIFY2(!w && !form.window.findChild<QObject*>(QString::fromLatin1(expected.name)), expected.name);
+        return;
+    }
     QVERIFY2(w, expected.name);
     QCOMPARE(w->metaObject()->className(), expected.className);
     QVERIFY(w->parentWidget());
-    QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(expected.parent));
+    const form::Label200* moved = form::MovedInForm(expected.name);
+    QCOMPARE(w->parentWidget()->objectName(), moved ? QString::fromLatin1(moved->page) : form::ParentInForm(expected.parent));
     if (expected.text)
-        QCOMPARE(captionOf(w), QString::fromLatin1(expected.text));
+        QCOMPARE(captionOf(w), moved ? QString::fromLatin1(moved->text) : form::CaptionInForm(expected.name, expected.text));
     if (expected.pointSize != kFontNotFixed) {
-        const qreal points = expected.pointSize == kDefaultFont ? QApplication::font().pointSizeF() : expected.pointSize;
-        QCOMPARE(w->font().pointSizeF(), points);
+        const int points = moved ? moved->points : form::PointsInForm(expected.name, expected.pointSize);
+        QCOMPARE(w->font().pointSizeF(), points == kDefaultFont ? form::DefaultFont().pointSizeF() : qreal(points));
     }
-    QVERIFY(!w->font().bold());
+    QCOMPARE(w->font().bold(), moved && moved->bold);
     auto* button = qobject_cast<QAbstractButton*>(w);
     if (expected.check == NotCheckable) {
         QVERIFY(!button || !button->isCheckable());
@@ -208,11 +215,30 @@ void FormTest::widgetsOfFrameAndPages() {
     }
 }
 
+// The objects only the 200% form has.
+void FormTest::addedObjects() {
+    FormFixture form;
+    if (!form::k200) {
+        for (const char* name : {"label_81", "label_84", "label_62", "actionImport3", "actionExport3"})
+            QVERIFY2(!form.window.findChild<QObject*>(QString::fromLatin1(name)), name);
+        return;
+    }
+    for (const form::Label200& added : form::kAddedIn200) {
+        auto* label = form.find<QLabel>(added.name);
+        QVERIFY2(label, added.name);
+        QCOMPARE(label->parentWidget()->objectName(), QString::fromLatin1(added.page));
+        QCOMPARE(label->text(), QString::fromLatin1(added.text));
+        QCOMPARE(label->font().pointSize(), added.points);
+        QCOMPARE(label->font().bold(), added.bold);
+    }
+}
+
 void FormTest::window() {
     FormFixture form;
     QMainWindow& window = form.window;
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(window.size(), QSize(776, 513));
+    QCOMPARE(window.size(), form::k200 ? QSize(830, 552) : QSize(776, 513));
+    if (form::k200) QCOMPARE(window.font().pointSize(), form::kWindowPoints200);
     QCOMPARE(window.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     QCOMPARE(window.sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
     QCOMPARE(window.maximumSize(), QSize(2000, 2000));
@@ -229,10 +255,10 @@ void FormTest::window() {
     QCOMPARE(window.size(), QSize(2000, 2000));
 
     auto* frame = form.find<QFrame>("frame_2");
-    QCOMPARE(frame->size(), QSize(554, 85));
+    QCOMPARE(frame->size(), form::k200 ? QSize(601, 85) : QSize(554, 85));
     QCOMPARE(frame->frameShape(), QFrame::Box);
     QCOMPARE(frame->frameShadow(), QFrame::Raised);
-    QCOMPARE(form.find("cmbInputSel")->size(), QSize(166, 20));
+    if (form::kStandardGeometry) QCOMPARE(form.find("cmbInputSel")->size(), QSize(166, 20));
     auto* label3 = form.find<QLabel>("label_3");
     QCOMPARE(label3->alignment(), Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
     // The TX1 row stands above the TX0 row; each status row has its pair side by side.
@@ -259,7 +285,7 @@ void FormTest::logoStrip() {
     image.movePosition(QTextCursor::NextCharacter);
     QVERIFY(image.charFormat().isImageFormat());
     QCOMPARE(image.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("MS Shell Dlg 2")});
-    QCOMPARE(image.charFormat().fontPointSize(), 8.25);
+    QCOMPARE(image.charFormat().fontPointSize(), form::k200 ? 5.0 : 8.25);
     QCOMPARE(image.blockFormat().topMargin(), 0.0);
     QCOMPARE(image.blockFormat().textIndent(), 0.0);
     QCOMPARE(logo->document()->toPlainText().size(), 1);  // the image alone
@@ -273,17 +299,25 @@ void FormTest::tabPages() {
     FormFixture form;
     auto* tabs = form.find<QTabWidget>("tabWidget");
     QCOMPARE(tabs->parentWidget()->objectName(), QStringLiteral("centralwidget"));
-    QCOMPARE(tabs->size(), QSize(764, 365));
+    QCOMPARE(tabs->size(), form::k200 ? QSize(811, 406) : QSize(764, 365));
+    if (form::k200) QCOMPARE(tabs->font().pointSize(), 5);
     QCOMPARE(tabs->x(), 7);
     QCOMPARE(tabs->tabShape(), QTabWidget::Rounded);
     QCOMPARE(tabs->elideMode(), Qt::ElideLeft);
     QVERIFY(!tabs->font().bold());
     QCOMPARE(tabs->currentIndex(), 0);
+#ifdef QUELTA_FORM_200
+    const std::pair<const char*, const char*> pages[] = {
+        {"tab", "EDID"},   {"tab_17", "SCALER"}, {"tab_2", "HDR"}, {"tab_5", "IF"}, {"tab_16", "DV/IF"},
+        {"tab_6", "OSD"},  {"tab_3", "CEC"},     {"tab_7", "RS232"}, {"tab_8", "JVC"}, {"tab_4", "CFG"},
+    };
+#else
     const std::pair<const char*, const char*> pages[] = {
         {"tab", "EDID MANAGER"}, {"tab_17", "SCALER"}, {"tab_2", "HDR IF"}, {"tab_5", "AVI/VSI IF"},
         {"tab_16", "DV / IF"},   {"tab_6", "OSD"},     {"tab_3", "CEC"},    {"tab_8", "RS232"},
         {"tab_7", "MACROS"},     {"tab_4", "CONFIG"},
     };
+#endif
     QCOMPARE(tabs->count(), int(std::size(pages)));
     for (int i = 0; i < tabs->count(); ++i) {
         QCOMPARE(tabs->widget(i)->objectName(), QString::fromLatin1(pages[i].first));
@@ -291,8 +325,8 @@ void FormTest::tabPages() {
         QCOMPARE(tabs->tabText(i), QString::fromLatin1(pages[i].second));
     }
     auto* inner = form.find<QTabWidget>("tabWidget_2");
-    QCOMPARE(inner->parentWidget()->objectName(), QStringLiteral("tab_7"));
-    QCOMPARE(inner->size(), QSize(746, 323));
+    QCOMPARE(inner->parentWidget()->objectName(), form::PageInForm("tab_7"));
+    QCOMPARE(inner->size(), form::k200 ? QSize(781, 346) : QSize(746, 323));
     QCOMPARE(inner->count(), 2);
     QCOMPARE(inner->currentIndex(), 0);
     QCOMPARE(inner->widget(0)->objectName(), QStringLiteral("tab_10"));
@@ -328,7 +362,12 @@ void FormTest::menusAndActions() {
     const std::pair<const char*, const char*> actions[] = {
         {"actionExit", "Exit"}, {"actionImport", "Import"}, {"actionExport", "Export"},
         {"actionAbout", "About"}, {"actionAboutPresets", "About Presets"},
+#ifdef QUELTA_FORM_200
+        {"actionImport3", "Import"}, {"actionExport3", "Export"},
+#endif
     };
+    QCOMPARE(form.window.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly).size(),
+             int(std::size(actions)));
     for (const auto& [name, text] : actions) {
         auto* action = form.window.findChild<QAction*>(QString::fromLatin1(name));
         QVERIFY2(action, name);
@@ -338,8 +377,22 @@ void FormTest::menusAndActions() {
         QVERIFY(action->icon().isNull());
         QVERIFY(!action->isCheckable());
     }
-    auto* presets = form.window.findChild<QAction*>(QStringLiteral("actionAboutPresets"));
-    QVERIFY(presets->associatedObjects().isEmpty());
+    const QStringList unused = form::k200 ? QStringList{"actionAboutPresets", "actionImport3", "actionExport3"}
+                                          : QStringList{"actionAboutPresets"};
+    for (const QString& name : unused) {
+        auto* action = form.window.findChild<QAction*>(name);
+        QVERIFY(action->associatedObjects().isEmpty());
+        QVERIFY2(!QObject::disconnect(action, nullptr, nullptr, nullptr), qPrintable(name));  // connected to nothing
+    }
+    if (form::k200) {
+        QCOMPARE(form.window.menuBar()->size(), QSize(830, 27));
+        QCOMPARE(form.window.menuBar()->font().pointSize(), 6);
+        QCOMPARE(form.window.statusBar()->font().pointSize(), 4);
+        QCOMPARE(form.find("menuHelp")->font().pointSize(), 6);
+        for (const char* name : {"actionExit", "actionAbout", "actionImport", "actionExport", "actionImport3",
+                                 "actionExport3"})
+            QCOMPARE(form.window.findChild<QAction*>(QString::fromLatin1(name))->font().pointSize(), 6);
+    }
 }
 
 void FormTest::limitsAndShapes() {
@@ -371,7 +424,7 @@ void FormTest::limitsAndShapes() {
                               ComboRow{"cmbOledMenuPage", 156, kQtMaxVisible, kQtMaxCount, QComboBox::AdjustToContentsOnFirstShow}}) {
         auto* combo = form.find<QComboBox>(c.name);
         QVERIFY2(combo, c.name);
-        QCOMPARE(combo->width(), c.width);
+        if (form::kStandardGeometry) QCOMPARE(combo->width(), c.width);
         QCOMPARE(combo->maxVisibleItems(), c.maxVisible);
         QCOMPARE(combo->maxCount(), c.maxCount);
         QCOMPARE(combo->sizeAdjustPolicy(), c.policy);
@@ -383,7 +436,7 @@ void FormTest::limitsAndShapes() {
     QCOMPARE(edid0->count(), 100);
 
     auto* hex = form.find<QTextEdit>("EDIDtext");
-    QCOMPARE(hex->size(), QSize(344, 239));
+    QCOMPARE(hex->size(), form::k200 ? QSize(396, 266) : QSize(344, 239));
     QCOMPARE(hex->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(hex->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(hex->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -396,15 +449,22 @@ void FormTest::limitsAndShapes() {
     QCOMPARE(reset->maxLength(), 50);
     QVERIFY(reset->hasFrame());
     QVERIFY(reset->text().isEmpty());
-    auto* holder = form.find("layoutWidget1");
-    QCOMPARE(holder->size(), QSize(295, 25));
-    auto* row = holder->findChild<QHBoxLayout*>(QStringLiteral("horizontalLayout_2"));
-    QVERIFY(row);
-    QCOMPARE(row->spacing(), 5);
-    QCOMPARE(row->contentsMargins(), QMargins(0, 0, 0, 0));
-    QCOMPARE(row->count(), 2);
-    QCOMPARE(row->itemAt(0)->widget(), reset);
-    QCOMPARE(row->itemAt(1)->widget(), form.find("pbReset"));
+    if (form::k200) {
+        // The reset line and its button stand directly on the page.
+        QCOMPARE(reset->parentWidget()->objectName(), QStringLiteral("tab_4"));
+        QCOMPARE(form.find("pbReset")->parentWidget(), reset->parentWidget());
+        QVERIFY(!form.find("layoutWidget1"));
+    } else {
+        auto* holder = form.find("layoutWidget1");
+        QCOMPARE(holder->size(), QSize(295, 25));
+        auto* row = holder->findChild<QHBoxLayout*>(QStringLiteral("horizontalLayout_2"));
+        QVERIFY(row);
+        QCOMPARE(row->spacing(), 5);
+        QCOMPARE(row->contentsMargins(), QMargins(0, 0, 0, 0));
+        QCOMPARE(row->count(), 2);
+        QCOMPARE(row->itemAt(0)->widget(), reset);
+        QCOMPARE(row->itemAt(1)->widget(), form.find("pbReset"));
+    }
 
     QCOMPARE(form.find<QFrame>("line_6")->frameShape(), QFrame::VLine);
     QCOMPARE(form.find<QFrame>("line")->frameShape(), QFrame::HLine);
