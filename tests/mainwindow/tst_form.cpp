@@ -20,8 +20,14 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextBlock>
+#include <QTextLayout>
+
 #include "form_differences.h"
 #include "form_fixture.h"
+#include "mainwindow/vocabularies.h"
 
 namespace {
 
@@ -173,6 +179,9 @@ private slots:
     void menusAndActions();
     void limitsAndShapes();
     void captionsFitTheirWidgets();
+    void comboItemsFit();
+    void statusTextsFit();
+    void edidLinesFit();
 };
 
 void FormTest::widgetsOfFrameAndPages_data() {
@@ -494,6 +503,116 @@ void FormTest::captionsFitTheirWidgets() {
                                 .arg(w->objectName(), captionOf(w))
                                 .arg(hint.width()).arg(hint.height()).arg(w->width()).arg(w->height())));
     }
+}
+
+// Every item of every combo box shows whole once start-up has filled them,
+// and the boxes that grow to their contents stay clear of the EDID view.
+void FormTest::comboItemsFit() {
+    FormFixture form;
+    for (const vocab::ComboFill& fill : vocab::kComboFills) {
+        auto* combo = form.find<QComboBox>(fill.box);
+        QVERIFY2(combo, fill.box);
+        combo->addItems(*fill.items);
+    }
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QStringList cut, cutColourSpace;
+    for (const vocab::ComboFill& fill : vocab::kComboFills) {
+        auto* combo = form.find<QComboBox>(fill.box);
+        form.showPageOf(combo);
+        // These boxes take the width of their longest item.
+        if (combo->sizeAdjustPolicy() == QComboBox::AdjustToContents) combo->adjustSize();
+        for (int i = 0; i < combo->count(); ++i) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.currentText = combo->itemText(i);
+            const QFontMetrics metrics(combo->font());
+            // The style draws the text in the edit field, a pixel in from either side.
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            const int needed = metrics.horizontalAdvance(option.currentText) + 2;
+            const bool colourSpace = combo->objectName().endsWith(QLatin1String("Cs")) ||
+                                     combo->objectName() == QLatin1String("cmbLa");
+            if (needed > field.width())
+                (colourSpace ? cutColourSpace : cut) << QStringLiteral("%1 item \"%2\" needs %3, its field has %4")
+                           .arg(combo->objectName(), option.currentText)
+                           .arg(needed).arg(field.width());
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    if (!cutColourSpace.isEmpty())
+        QEXPECT_FAIL("", "the style's arrow leaves 53 of the scaler grid's 78 pixels to the text, where "
+                         "\"RGB - 2020\" and its like need 55 to 57, and 152 of cmbLa's share of its row, "
+                         "where its first item needs 156", Continue);
+    QVERIFY2(cutColourSpace.isEmpty(), qPrintable(cutColourSpace.join(QLatin1String("; "))));
+    QWidget* view = form.find("EDIDtext");
+    for (const char* name : {"cmBEdid", "cmbEdidTop"}) {
+        QWidget* combo = form.find(name);
+        QVERIFY2(combo->geometry().right() < view->x(),
+                 qPrintable(QStringLiteral("%1 reaches %2, the EDID view starts at %3")
+                                .arg(QString::fromLatin1(name)).arg(combo->geometry().right()).arg(view->x())));
+    }
+    // A label whose caption grows with the box's texts: its caption with room to spare.
+    QVERIFY(form.find("label_28")->sizeHint().width() <= form.find("label_28")->width());
+}
+
+// The longest texts the status box receives: the firmware text runs to 25
+// characters; the others are the box's status texts at their widest.
+void FormTest::statusTextsFit() {
+    const std::pair<const char*, const char*> texts[] = {
+        {"lblSpdIf", "Source Info: QDEMO Media Player 4K"},
+        {"lblFwVer", "FW: 3.41 2024-05-17 12345"},
+        {"lblGuiVer", "GUI: 1.31"},
+        {"lblRx0Info", "RX1: 3840x2160p23.976 YCbCr422 12b HDR10"},
+        {"lblRx1Info", "RX0: 3840x2160p23.976 YCbCr422 12b HDR10"},
+        {"lblAudInfo", "RX1-AUD: PCM 2ch 48kHz 24bit"},
+        {"lblAudInfo1", "RX0-AUD: PCM 2ch 48kHz 24bit"},
+        {"lblTx1Info", "TX1: 3840x2160p23.976 YCbCr422 12b HDR10 HDCP2.3"},
+        {"lblTx0Info", "TX0: 3840x2160p23.976 YCbCr422 12b HDR10 HDCP2.3"},
+        {"lblTx1Sink", "DEMO PROJ 4K1"},
+        {"lblTx0Sink", "DEMO TV 65 4K"},
+    };
+    FormFixture form;
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QStringList cut;
+    for (const auto& [name, text] : texts) {
+        auto* label = form.find<QLabel>(name);
+        QVERIFY2(label, name);
+        label->setText(QString::fromLatin1(text));
+        if (label->sizeHint().width() > label->width())
+            cut << QStringLiteral("%1 \"%2\" needs %3, has %4")
+                       .arg(QString::fromLatin1(name), label->text())
+                       .arg(label->sizeHint().width()).arg(label->width());
+        QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), name);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+}
+
+// Sixteen bytes a line, as the EDID reads write them, each on one line of
+// the view at the size they are written in; the checksum bytes are bold.
+void FormTest::edidLinesFit() {
+    FormFixture form;
+    auto* view = form.find<QTextEdit>("EDIDtext");
+    form.showPageOf(view);
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QFont font = view->font();
+    font.setPointSize(form::k200 ? 5 : 8);
+    view->setFont(font);
+    QTextCursor cursor(view->document());
+    QTextCharFormat normal, bold;
+    bold.setFontWeight(QFont::Bold);
+    for (int i = 0; i < 256; ++i) {
+        const bool last = i % 16 == 15;
+        cursor.insertText(last ? QStringLiteral("FF\n") : QStringLiteral("FF "), i == 127 || i == 255 ? bold : normal);
+    }
+    int lines = 0;
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty()) continue;
+        QCOMPARE(b.layout()->lineCount(), 1);
+        ++lines;
+    }
+    QCOMPARE(lines, 16);
 }
 
 QTEST_MAIN(FormTest)
