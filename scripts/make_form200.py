@@ -185,6 +185,11 @@ set_rect(macro, x, y, *MACRO_NEW)
 macro_page = (MACRO_NEW[0] - PAGE_INSET[0], MACRO_NEW[1] - PAGE_INSET[1])
 for page in macro.findall("widget"):
     scale_children(page, MACRO_NEW[0] / MACRO_OLD[0], MACRO_NEW[1] / MACRO_OLD[1], macro_page)
+# The send buttons stand right of their wider views.
+for view, button in (("HDRCustomText", "ButWriteIF"), ("AVICustomText", "ButWriteAVI"), ("VSICustomText", "ButWriteVSI")):
+    vx, _, vw, _ = rect(widget(view))
+    _, by, bw, bh = rect(widget(button))
+    set_rect(widget(button), vx + vw + 8, by, bw, bh)
 frame = widget("frame_2")
 x, y, _, _ = rect(frame)
 set_rect(frame, x, y, *FRAME_NEW)

@@ -20,6 +20,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <QFile>
+#include <QImageReader>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextBlock>
@@ -302,6 +304,22 @@ void FormTest::logoStrip() {
     Q_INIT_RESOURCE(resqrc);
     QCOMPARE(QImage(QStringLiteral(":/quelta_main.png")).size(), QSize(193, 30));
     QCOMPARE(QImage(QStringLiteral(":/icon-36-ldpi.png")).size(), QSize(36, 36));
+    // The collection also carries what nothing reads at run time.
+    const std::pair<const char*, QSize> images[] = {
+        {":/Parvelin.png", {512, 512}},   {":/quelta_4.png", {256, 64}},    {":/Parvelin_48.png", {48, 48}},
+        {":/Parvelin_32.png", {32, 32}}, {":/Parvelin_16.png", {16, 16}},
+    };
+    for (const auto& [path, size] : images) QCOMPARE(QImage(QString::fromLatin1(path)).size(), size);
+    QImageReader icon(QStringLiteral(":/Quelta.ico"));
+    QList<QSize> iconSizes;
+    do {
+        iconSizes << icon.read().size();
+    } while (icon.jumpToNextImage());
+    std::sort(iconSizes.begin(), iconSizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(iconSizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {144, 144}}));
+    QFile formFile(QStringLiteral(":/ParvelinForm.ui"));
+    QVERIFY(formFile.open(QIODevice::ReadOnly));
+    QVERIFY(formFile.readAll().contains("<class>MainWindow</class>"));
 }
 
 void FormTest::tabPages() {
