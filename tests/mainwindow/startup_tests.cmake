@@ -11,3 +11,10 @@ quelta_add_test(tst_startup
   LIBS quelta_mainwindow quelta_boxsim_inprocess)
 set_target_properties(tst_startup PROPERTIES AUTOMOC ON)
 target_include_directories(tst_startup PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+
+# QUELTA-GUI-200 starts against the simulated box as QUELTA-GUI does.
+quelta_add_test(tst_startup_200
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp
+  LIBS quelta_mainwindow200 quelta_boxsim_inprocess)
+set_target_properties(tst_startup_200 PROPERTIES AUTOMOC ON)
+target_include_directories(tst_startup_200 PRIVATE ${PROJECT_SOURCE_DIR}/tests)
