@@ -8,6 +8,7 @@
 #include "devicelink/usb_transport.h"
 #include "gui_version.h"
 #include "prompt.h"
+#include "tab_bar_focus.h"
 #include "ui_ParvelinForm.h"
 
 // The resources live in a static library, so the linker would drop their
@@ -24,6 +25,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     LoadResources();
     ui->setupUi(this);
     ShowBoxTextsAsPlainText();
+    LinkTabBarFocus(*ui);
     UsbHandle = kUsbInvalidHandle;
     ConnectAndLoadState();
 }

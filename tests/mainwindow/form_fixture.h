@@ -7,14 +7,18 @@
 #include <algorithm>
 #include <QWidget>
 
+#include "mainwindow/app_font.h"
+#include "mainwindow/tab_bar_focus.h"
 #include "slot_recorder.h"
 #include "ui_ParvelinForm.h"
 
 struct FormFixture {
+    // The programs choose their font before the window exists; so do the tests.
+    const bool fontChosen = !UseFormFont().isEmpty();
     SlotRecorder window;
     Ui_MainWindow ui;
 
-    FormFixture() { ui.setupUi(&window); }
+    FormFixture() { ui.setupUi(&window); LinkTabBarFocus(ui); }
 
     template <typename T = QWidget>
     T* find(const char* name) {

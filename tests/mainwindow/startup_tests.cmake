@@ -20,3 +20,10 @@ quelta_add_test(tst_status_decoders
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_status_decoders.cpp
   LIBS quelta_codecs)
 set_target_properties(tst_settings_decoders tst_status_decoders PROPERTIES AUTOMOC ON)
+
+# QUELTA-GUI-200 starts against the simulated box as QUELTA-GUI does.
+quelta_add_test(tst_startup_200
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp
+  LIBS quelta_mainwindow200 quelta_boxsim_inprocess)
+set_target_properties(tst_startup_200 PROPERTIES AUTOMOC ON)
+target_include_directories(tst_startup_200 PRIVATE ${PROJECT_SOURCE_DIR}/tests)

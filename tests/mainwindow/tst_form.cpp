@@ -20,7 +20,16 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <QFile>
+#include <QImageReader>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "form_differences.h"
 #include "form_fixture.h"
+#include "mainwindow/vocabularies.h"
 
 namespace {
 
@@ -165,12 +174,16 @@ class FormTest : public QObject {
 private slots:
     void widgetsOfFrameAndPages_data();
     void widgetsOfFrameAndPages();
+    void addedObjects();
     void window();
     void logoStrip();
     void tabPages();
     void menusAndActions();
     void limitsAndShapes();
     void captionsFitTheirWidgets();
+    void comboItemsFit();
+    void statusTextsFit();
+    void edidLinesFit();
 };
 
 void FormTest::widgetsOfFrameAndPages_data() {
@@ -184,17 +197,22 @@ void FormTest::widgetsOfFrameAndPages() {
     const WidgetRow& expected = kWidgets[row];
     FormFixture form;
     QWidget* w = form.find(expected.name);
+    if (form::AbsentInForm(expected.name)) {
+        QVERIFY2(!w && !form.window.findChild<QObject*>(QString::fromLatin1(expected.name)), expected.name);
+        return;
+    }
     QVERIFY2(w, expected.name);
     QCOMPARE(w->metaObject()->className(), expected.className);
     QVERIFY(w->parentWidget());
-    QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(expected.parent));
+    const form::Label200* moved = form::MovedInForm(expected.name);
+    QCOMPARE(w->parentWidget()->objectName(), moved ? QString::fromLatin1(moved->page) : form::ParentInForm(expected.parent));
     if (expected.text)
-        QCOMPARE(captionOf(w), QString::fromLatin1(expected.text));
+        QCOMPARE(captionOf(w), moved ? QString::fromLatin1(moved->text) : form::CaptionInForm(expected.name, expected.text));
     if (expected.pointSize != kFontNotFixed) {
-        const qreal points = expected.pointSize == kDefaultFont ? QApplication::font().pointSizeF() : expected.pointSize;
-        QCOMPARE(w->font().pointSizeF(), points);
+        const int points = moved ? moved->points : form::PointsInForm(expected.name, expected.pointSize);
+        QCOMPARE(w->font().pointSizeF(), points == kDefaultFont ? form::DefaultFont().pointSizeF() : qreal(points));
     }
-    QVERIFY(!w->font().bold());
+    QCOMPARE(w->font().bold(), moved && moved->bold);
     auto* button = qobject_cast<QAbstractButton*>(w);
     if (expected.check == NotCheckable) {
         QVERIFY(!button || !button->isCheckable());
@@ -208,11 +226,30 @@ void FormTest::widgetsOfFrameAndPages() {
     }
 }
 
+// The objects only the 200% form has.
+void FormTest::addedObjects() {
+    FormFixture form;
+    if (!form::k200) {
+        for (const char* name : {"label_81", "label_84", "label_62", "actionImport3", "actionExport3"})
+            QVERIFY2(!form.window.findChild<QObject*>(QString::fromLatin1(name)), name);
+        return;
+    }
+    for (const form::Label200& added : form::kAddedIn200) {
+        auto* label = form.find<QLabel>(added.name);
+        QVERIFY2(label, added.name);
+        QCOMPARE(label->parentWidget()->objectName(), QString::fromLatin1(added.page));
+        QCOMPARE(label->text(), QString::fromLatin1(added.text));
+        QCOMPARE(label->font().pointSize(), added.points);
+        QCOMPARE(label->font().bold(), added.bold);
+    }
+}
+
 void FormTest::window() {
     FormFixture form;
     QMainWindow& window = form.window;
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(window.size(), QSize(776, 513));
+    QCOMPARE(window.size(), form::k200 ? QSize(830, 552) : QSize(776, 513));
+    if (form::k200) QCOMPARE(window.font().pointSize(), form::kWindowPoints200);
     QCOMPARE(window.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     QCOMPARE(window.sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
     QCOMPARE(window.maximumSize(), QSize(2000, 2000));
@@ -229,10 +266,10 @@ void FormTest::window() {
     QCOMPARE(window.size(), QSize(2000, 2000));
 
     auto* frame = form.find<QFrame>("frame_2");
-    QCOMPARE(frame->size(), QSize(554, 85));
+    QCOMPARE(frame->size(), form::k200 ? QSize(601, 85) : QSize(554, 85));
     QCOMPARE(frame->frameShape(), QFrame::Box);
     QCOMPARE(frame->frameShadow(), QFrame::Raised);
-    QCOMPARE(form.find("cmbInputSel")->size(), QSize(166, 20));
+    if (form::kStandardGeometry) QCOMPARE(form.find("cmbInputSel")->size(), QSize(166, 20));
     auto* label3 = form.find<QLabel>("label_3");
     QCOMPARE(label3->alignment(), Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
     // The TX1 row stands above the TX0 row; each status row has its pair side by side.
@@ -259,7 +296,7 @@ void FormTest::logoStrip() {
     image.movePosition(QTextCursor::NextCharacter);
     QVERIFY(image.charFormat().isImageFormat());
     QCOMPARE(image.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("MS Shell Dlg 2")});
-    QCOMPARE(image.charFormat().fontPointSize(), 8.25);
+    QCOMPARE(image.charFormat().fontPointSize(), form::k200 ? 5.0 : 8.25);
     QCOMPARE(image.blockFormat().topMargin(), 0.0);
     QCOMPARE(image.blockFormat().textIndent(), 0.0);
     QCOMPARE(logo->document()->toPlainText().size(), 1);  // the image alone
@@ -267,23 +304,47 @@ void FormTest::logoStrip() {
     Q_INIT_RESOURCE(resqrc);
     QCOMPARE(QImage(QStringLiteral(":/quelta_main.png")).size(), QSize(193, 30));
     QCOMPARE(QImage(QStringLiteral(":/icon-36-ldpi.png")).size(), QSize(36, 36));
+    // The collection also carries what nothing reads at run time.
+    const std::pair<const char*, QSize> images[] = {
+        {":/Parvelin.png", {512, 512}},   {":/quelta_4.png", {256, 64}},    {":/Parvelin_48.png", {48, 48}},
+        {":/Parvelin_32.png", {32, 32}}, {":/Parvelin_16.png", {16, 16}},
+    };
+    for (const auto& [path, size] : images) QCOMPARE(QImage(QString::fromLatin1(path)).size(), size);
+    QImageReader icon(QStringLiteral(":/Quelta.ico"));
+    QList<QSize> iconSizes;
+    do {
+        iconSizes << icon.read().size();
+    } while (icon.jumpToNextImage());
+    std::sort(iconSizes.begin(), iconSizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(iconSizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {144, 144}}));
+    QFile formFile(QStringLiteral(":/ParvelinForm.ui"));
+    QVERIFY(formFile.open(QIODevice::ReadOnly));
+    QVERIFY(formFile.readAll().contains("<class>MainWindow</class>"));
 }
 
 void FormTest::tabPages() {
     FormFixture form;
     auto* tabs = form.find<QTabWidget>("tabWidget");
     QCOMPARE(tabs->parentWidget()->objectName(), QStringLiteral("centralwidget"));
-    QCOMPARE(tabs->size(), QSize(764, 365));
+    QCOMPARE(tabs->size(), form::k200 ? QSize(811, 406) : QSize(764, 365));
+    if (form::k200) QCOMPARE(tabs->font().pointSize(), 5);
     QCOMPARE(tabs->x(), 7);
     QCOMPARE(tabs->tabShape(), QTabWidget::Rounded);
     QCOMPARE(tabs->elideMode(), Qt::ElideLeft);
     QVERIFY(!tabs->font().bold());
     QCOMPARE(tabs->currentIndex(), 0);
+#ifdef QUELTA_FORM_200
+    const std::pair<const char*, const char*> pages[] = {
+        {"tab", "EDID"},   {"tab_17", "SCALER"}, {"tab_2", "HDR"}, {"tab_5", "IF"}, {"tab_16", "DV/IF"},
+        {"tab_6", "OSD"},  {"tab_3", "CEC"},     {"tab_7", "RS232"}, {"tab_8", "JVC"}, {"tab_4", "CFG"},
+    };
+#else
     const std::pair<const char*, const char*> pages[] = {
         {"tab", "EDID MANAGER"}, {"tab_17", "SCALER"}, {"tab_2", "HDR IF"}, {"tab_5", "AVI/VSI IF"},
         {"tab_16", "DV / IF"},   {"tab_6", "OSD"},     {"tab_3", "CEC"},    {"tab_8", "RS232"},
         {"tab_7", "MACROS"},     {"tab_4", "CONFIG"},
     };
+#endif
     QCOMPARE(tabs->count(), int(std::size(pages)));
     for (int i = 0; i < tabs->count(); ++i) {
         QCOMPARE(tabs->widget(i)->objectName(), QString::fromLatin1(pages[i].first));
@@ -291,8 +352,8 @@ void FormTest::tabPages() {
         QCOMPARE(tabs->tabText(i), QString::fromLatin1(pages[i].second));
     }
     auto* inner = form.find<QTabWidget>("tabWidget_2");
-    QCOMPARE(inner->parentWidget()->objectName(), QStringLiteral("tab_7"));
-    QCOMPARE(inner->size(), QSize(746, 323));
+    QCOMPARE(inner->parentWidget()->objectName(), form::PageInForm("tab_7"));
+    QCOMPARE(inner->size(), form::k200 ? QSize(781, 346) : QSize(746, 323));
     QCOMPARE(inner->count(), 2);
     QCOMPARE(inner->currentIndex(), 0);
     QCOMPARE(inner->widget(0)->objectName(), QStringLiteral("tab_10"));
@@ -328,7 +389,12 @@ void FormTest::menusAndActions() {
     const std::pair<const char*, const char*> actions[] = {
         {"actionExit", "Exit"}, {"actionImport", "Import"}, {"actionExport", "Export"},
         {"actionAbout", "About"}, {"actionAboutPresets", "About Presets"},
+#ifdef QUELTA_FORM_200
+        {"actionImport3", "Import"}, {"actionExport3", "Export"},
+#endif
     };
+    QCOMPARE(form.window.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly).size(),
+             int(std::size(actions)));
     for (const auto& [name, text] : actions) {
         auto* action = form.window.findChild<QAction*>(QString::fromLatin1(name));
         QVERIFY2(action, name);
@@ -338,8 +404,22 @@ void FormTest::menusAndActions() {
         QVERIFY(action->icon().isNull());
         QVERIFY(!action->isCheckable());
     }
-    auto* presets = form.window.findChild<QAction*>(QStringLiteral("actionAboutPresets"));
-    QVERIFY(presets->associatedObjects().isEmpty());
+    const QStringList unused = form::k200 ? QStringList{"actionAboutPresets", "actionImport3", "actionExport3"}
+                                          : QStringList{"actionAboutPresets"};
+    for (const QString& name : unused) {
+        auto* action = form.window.findChild<QAction*>(name);
+        QVERIFY(action->associatedObjects().isEmpty());
+        QVERIFY2(!QObject::disconnect(action, nullptr, nullptr, nullptr), qPrintable(name));  // connected to nothing
+    }
+    if (form::k200) {
+        QCOMPARE(form.window.menuBar()->size(), QSize(830, 27));
+        QCOMPARE(form.window.menuBar()->font().pointSize(), 6);
+        QCOMPARE(form.window.statusBar()->font().pointSize(), 4);
+        QCOMPARE(form.find("menuHelp")->font().pointSize(), 6);
+        for (const char* name : {"actionExit", "actionAbout", "actionImport", "actionExport", "actionImport3",
+                                 "actionExport3"})
+            QCOMPARE(form.window.findChild<QAction*>(QString::fromLatin1(name))->font().pointSize(), 6);
+    }
 }
 
 void FormTest::limitsAndShapes() {
@@ -371,7 +451,7 @@ void FormTest::limitsAndShapes() {
                               ComboRow{"cmbOledMenuPage", 156, kQtMaxVisible, kQtMaxCount, QComboBox::AdjustToContentsOnFirstShow}}) {
         auto* combo = form.find<QComboBox>(c.name);
         QVERIFY2(combo, c.name);
-        QCOMPARE(combo->width(), c.width);
+        if (form::kStandardGeometry) QCOMPARE(combo->width(), c.width);
         QCOMPARE(combo->maxVisibleItems(), c.maxVisible);
         QCOMPARE(combo->maxCount(), c.maxCount);
         QCOMPARE(combo->sizeAdjustPolicy(), c.policy);
@@ -383,7 +463,7 @@ void FormTest::limitsAndShapes() {
     QCOMPARE(edid0->count(), 100);
 
     auto* hex = form.find<QTextEdit>("EDIDtext");
-    QCOMPARE(hex->size(), QSize(344, 239));
+    QCOMPARE(hex->size(), form::k200 ? QSize(396, 266) : QSize(344, 239));
     QCOMPARE(hex->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(hex->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(hex->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -396,15 +476,22 @@ void FormTest::limitsAndShapes() {
     QCOMPARE(reset->maxLength(), 50);
     QVERIFY(reset->hasFrame());
     QVERIFY(reset->text().isEmpty());
-    auto* holder = form.find("layoutWidget1");
-    QCOMPARE(holder->size(), QSize(295, 25));
-    auto* row = holder->findChild<QHBoxLayout*>(QStringLiteral("horizontalLayout_2"));
-    QVERIFY(row);
-    QCOMPARE(row->spacing(), 5);
-    QCOMPARE(row->contentsMargins(), QMargins(0, 0, 0, 0));
-    QCOMPARE(row->count(), 2);
-    QCOMPARE(row->itemAt(0)->widget(), reset);
-    QCOMPARE(row->itemAt(1)->widget(), form.find("pbReset"));
+    if (form::k200) {
+        // The reset line and its button stand directly on the page.
+        QCOMPARE(reset->parentWidget()->objectName(), QStringLiteral("tab_4"));
+        QCOMPARE(form.find("pbReset")->parentWidget(), reset->parentWidget());
+        QVERIFY(!form.find("layoutWidget1"));
+    } else {
+        auto* holder = form.find("layoutWidget1");
+        QCOMPARE(holder->size(), QSize(295, 25));
+        auto* row = holder->findChild<QHBoxLayout*>(QStringLiteral("horizontalLayout_2"));
+        QVERIFY(row);
+        QCOMPARE(row->spacing(), 5);
+        QCOMPARE(row->contentsMargins(), QMargins(0, 0, 0, 0));
+        QCOMPARE(row->count(), 2);
+        QCOMPARE(row->itemAt(0)->widget(), reset);
+        QCOMPARE(row->itemAt(1)->widget(), form.find("pbReset"));
+    }
 
     QCOMPARE(form.find<QFrame>("line_6")->frameShape(), QFrame::VLine);
     QCOMPARE(form.find<QFrame>("line")->frameShape(), QFrame::HLine);
@@ -434,6 +521,116 @@ void FormTest::captionsFitTheirWidgets() {
                                 .arg(w->objectName(), captionOf(w))
                                 .arg(hint.width()).arg(hint.height()).arg(w->width()).arg(w->height())));
     }
+}
+
+// Every item of every combo box shows whole once start-up has filled them,
+// and the boxes that grow to their contents stay clear of the EDID view.
+void FormTest::comboItemsFit() {
+    FormFixture form;
+    for (const vocab::ComboFill& fill : vocab::kComboFills) {
+        auto* combo = form.find<QComboBox>(fill.box);
+        QVERIFY2(combo, fill.box);
+        combo->addItems(*fill.items);
+    }
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QStringList cut, cutColourSpace;
+    for (const vocab::ComboFill& fill : vocab::kComboFills) {
+        auto* combo = form.find<QComboBox>(fill.box);
+        form.showPageOf(combo);
+        // These boxes take the width of their longest item.
+        if (combo->sizeAdjustPolicy() == QComboBox::AdjustToContents) combo->adjustSize();
+        for (int i = 0; i < combo->count(); ++i) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.currentText = combo->itemText(i);
+            const QFontMetrics metrics(combo->font());
+            // The style draws the text in the edit field, a pixel in from either side.
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            const int needed = metrics.horizontalAdvance(option.currentText) + 2;
+            const bool colourSpace = combo->objectName().endsWith(QLatin1String("Cs")) ||
+                                     combo->objectName() == QLatin1String("cmbLa");
+            if (needed > field.width())
+                (colourSpace ? cutColourSpace : cut) << QStringLiteral("%1 item \"%2\" needs %3, its field has %4")
+                           .arg(combo->objectName(), option.currentText)
+                           .arg(needed).arg(field.width());
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    if (!cutColourSpace.isEmpty())
+        QEXPECT_FAIL("", "the style's arrow leaves 53 of the scaler grid's 78 pixels to the text, where "
+                         "\"RGB - 2020\" and its like need 55 to 57, and 152 of cmbLa's share of its row, "
+                         "where its first item needs 156", Continue);
+    QVERIFY2(cutColourSpace.isEmpty(), qPrintable(cutColourSpace.join(QLatin1String("; "))));
+    QWidget* view = form.find("EDIDtext");
+    for (const char* name : {"cmBEdid", "cmbEdidTop"}) {
+        QWidget* combo = form.find(name);
+        QVERIFY2(combo->geometry().right() < view->x(),
+                 qPrintable(QStringLiteral("%1 reaches %2, the EDID view starts at %3")
+                                .arg(QString::fromLatin1(name)).arg(combo->geometry().right()).arg(view->x())));
+    }
+    // A label whose caption grows with the box's texts: its caption with room to spare.
+    QVERIFY(form.find("label_28")->sizeHint().width() <= form.find("label_28")->width());
+}
+
+// The longest texts the status box receives: the firmware text runs to 25
+// characters; the others are the box's status texts at their widest.
+void FormTest::statusTextsFit() {
+    const std::pair<const char*, const char*> texts[] = {
+        {"lblSpdIf", "Source Info: QDEMO Media Player 4K"},
+        {"lblFwVer", "FW: 3.41 2024-05-17 12345"},
+        {"lblGuiVer", "GUI: 1.31"},
+        {"lblRx0Info", "RX1: 3840x2160p23.976 YCbCr422 12b HDR10"},
+        {"lblRx1Info", "RX0: 3840x2160p23.976 YCbCr422 12b HDR10"},
+        {"lblAudInfo", "RX1-AUD: PCM 2ch 48kHz 24bit"},
+        {"lblAudInfo1", "RX0-AUD: PCM 2ch 48kHz 24bit"},
+        {"lblTx1Info", "TX1: 3840x2160p23.976 YCbCr422 12b HDR10 HDCP2.3"},
+        {"lblTx0Info", "TX0: 3840x2160p23.976 YCbCr422 12b HDR10 HDCP2.3"},
+        {"lblTx1Sink", "DEMO PROJ 4K1"},
+        {"lblTx0Sink", "DEMO TV 65 4K"},
+    };
+    FormFixture form;
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QStringList cut;
+    for (const auto& [name, text] : texts) {
+        auto* label = form.find<QLabel>(name);
+        QVERIFY2(label, name);
+        label->setText(QString::fromLatin1(text));
+        if (label->sizeHint().width() > label->width())
+            cut << QStringLiteral("%1 \"%2\" needs %3, has %4")
+                       .arg(QString::fromLatin1(name), label->text())
+                       .arg(label->sizeHint().width()).arg(label->width());
+        QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), name);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+}
+
+// Sixteen bytes a line, as the EDID reads write them, each on one line of
+// the view at the size they are written in; the checksum bytes are bold.
+void FormTest::edidLinesFit() {
+    FormFixture form;
+    auto* view = form.find<QTextEdit>("EDIDtext");
+    form.showPageOf(view);
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QFont font = view->font();
+    font.setPointSize(form::k200 ? 5 : 8);
+    view->setFont(font);
+    QTextCursor cursor(view->document());
+    QTextCharFormat normal, bold;
+    bold.setFontWeight(QFont::Bold);
+    for (int i = 0; i < 256; ++i) {
+        const bool last = i % 16 == 15;
+        cursor.insertText(last ? QStringLiteral("FF\n") : QStringLiteral("FF "), i == 127 || i == 255 ? bold : normal);
+    }
+    int lines = 0;
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty()) continue;
+        QCOMPARE(b.layout()->lineCount(), 1);
+        ++lines;
+    }
+    QCOMPARE(lines, 16);
 }
 
 QTEST_MAIN(FormTest)

@@ -1,5 +1,6 @@
 // The whole form at once: every member of the form record, every signal of
 // every member and where it lands, and the focus chain.
+#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
@@ -11,27 +12,56 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QApplication>
+#include <QStyleHints>
 #include <QWidget>
 #include <QtTest>
 
 #include <cstring>
 #include <vector>
 
+#include "form_differences.h"
 #include "form_fixture.h"
 
 namespace {
 
-constexpr int kMemberCount = 453;
+constexpr int kMemberCount = form::kMemberCount;
 
-// Class counts of the form record; "Line" is a QFrame drawn as a line.
+// Class counts of the form record; "Line" is a QFrame drawn as a line. The
+// 200% form has nine labels, two layout holders and both layouts fewer,
+// three labels and two actions more.
 const QHash<QString, int> kClassCounts = {
-    {"QLabel", 192},        {"QComboBox", 57},  {"QCheckBox", 57},   {"QRadioButton", 23}, {"QSpinBox", 22},
-    {"QPushButton", 21},    {"QTextEdit", 17},  {"QWidget", 15},     {"Line", 15},         {"QDoubleSpinBox", 7},
-    {"QMenu", 3},           {"QTabWidget", 2},  {"QFrame", 1},       {"QLineEdit", 1},     {"QMenuBar", 1},
-    {"QStatusBar", 1},      {"QAction", 5},     {"QHBoxLayout", 2},  {"QButtonGroup", 11},
+    {"QLabel", form::k200 ? 186 : 192},
+    {"QComboBox", 57},
+    {"QCheckBox", 57},
+    {"QRadioButton", 23},
+    {"QSpinBox", 22},
+    {"QPushButton", 21},
+    {"QTextEdit", 17},
+    {"QWidget", form::k200 ? 13 : 15},
+    {"Line", 15},
+    {"QDoubleSpinBox", 7},
+    {"QMenu", 3},
+    {"QTabWidget", 2},
+    {"QFrame", 1},
+    {"QLineEdit", 1},
+    {"QMenuBar", 1},
+    {"QStatusBar", 1},
+    {"QAction", form::k200 ? 7 : 5},
+    {"QButtonGroup", 11},
+#ifndef QUELTA_FORM_200
+    {"QHBoxLayout", 2},
+#endif
 };
 
+#ifdef QUELTA_FORM_200
+const char* const kActions[] = {"actionExit",    "actionAbout",   "actionAboutPresets", "actionImport3",
+                                "actionExport3", "actionImport",  "actionExport"};
+#else
 const char* const kActions[] = {"actionExit", "actionImport", "actionExport", "actionAbout", "actionAboutPresets"};
+#endif
 
 const char* const kButtonGroups[] = {"buttonGroup_2", "buttonGroup_3", "buttonGroup_4", "buttonGroup_5",
                                      "buttonGroup_6", "buttonGroup_7", "buttonGroup",   "buttonGroup_9",
@@ -267,6 +297,8 @@ private slots:
     void eachTableSignalReachesItsSlotOnce();
     void everyOtherSignalReachesNoSlot();
     void focusChain();
+    void tabWalksTheChainOnEveryPage_data();
+    void tabWalksTheChainOnEveryPage();
     void everyWidgetLiesInsideItsParent();
 };
 
@@ -390,21 +422,133 @@ void FormAuditTest::everyOtherSignalReachesNoSlot() {
     QCOMPARE(unreached, kUnreachedSlots);
 }
 
+namespace {
+
+// The widget that takes the focus for a name of the chain: a tab widget
+// hands it to its tab bar.
+QWidget* FocusTarget(FormFixture& form, const char* name) {
+    QWidget* w = form.find(name);
+    if (auto* tabs = qobject_cast<QTabWidget*>(w))
+        return tabs->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    return w;
+}
+
+// Tab bars are named by their tab widget.
+QString FocusName(QWidget* w) {
+    if (qobject_cast<QTabBar*>(w) && w->parentWidget()) return w->parentWidget()->objectName();
+    while (w && (w->objectName().isEmpty() || IsQtInternal(w))) w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+// The widgets that can take the focus, in the order the form creates them:
+// a tab widget makes its tab bar before its pages.
+void CollectFocusable(QWidget* root, QList<QWidget*>& out) {
+    QObjectList children = root->children();
+    if (auto* stack = qobject_cast<QStackedWidget*>(root)) {
+        children.clear();
+        for (int i = 0; i < stack->count(); ++i) children << stack->widget(i);
+    }
+    if (auto* tabs = qobject_cast<QTabWidget*>(root)) {
+        QTabBar* bar = tabs->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+        out << bar;
+        children.removeOne(bar);
+    }
+    for (QObject* child : children) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow() || qobject_cast<QTabBar*>(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !w->objectName().isEmpty() && !IsQtInternal(w))
+            out << w;
+        CollectFocusable(w, out);
+    }
+}
+
 // The chain of named widgets from autoSwEn follows the form's tab order.
-void FormAuditTest::focusChain() {
+void CheckFocusChain() {
     FormFixture form;
-    QSet<QWidget*> linked;
-    for (const char* name : kFocusChain) linked.insert(form.find(name));
+    QList<QWidget*> linked;
+    for (const char* name : kFocusChain) linked << FocusTarget(form, name);
     QStringList order;
-    QWidget* start = form.find("autoSwEn");
+    QWidget* start = linked.first();
     QWidget* w = start;
+    int steps = 0;
     do {
-        if (linked.contains(w)) order << w->objectName();
+        if (linked.contains(w)) order << FocusName(w);
         w = w->nextInFocusChain();
+        QVERIFY2(++steps < 10000, "the chain from autoSwEn does not come back to it");
     } while (w != start);
     QStringList expected;
     for (const char* name : kFocusChain) expected << QString::fromLatin1(name);
     QCOMPARE(order, expected);
+}
+
+}  // namespace
+
+void FormAuditTest::focusChain() {
+    CheckFocusChain();
+}
+
+// Tab from the first focusable widget of each page visits what the page
+// shows in the form's tab order and comes back: the linked widgets follow
+// autoSwEn in the chain's order, every other widget stays in creation order.
+void FormAuditTest::tabWalksTheChainOnEveryPage_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("inner");
+    const char* const pages[] = {"tab", "tab_17", "tab_2", "tab_5", "tab_16", "tab_6", "tab_3"};
+    for (const char* page : pages) QTest::newRow(page) << QString::fromLatin1(page) << QString();
+    const QString rs232 = form::PageInForm("tab_8"), macros = form::PageInForm("tab_7");
+    QTest::newRow("RS232") << rs232 << QString();
+    QTest::newRow("MACRO AUTO") << macros << QStringLiteral("tab_10");
+    QTest::newRow("MACRO CUSTOM") << macros << QStringLiteral("tab_20");
+    QTest::newRow("tab_4") << QStringLiteral("tab_4") << QString();
+}
+
+void FormAuditTest::tabWalksTheChainOnEveryPage() {
+    QFETCH(QString, page);
+    QFETCH(QString, inner);
+    FormFixture form;
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    form.ui.tabWidget->setCurrentWidget(form.find(qPrintable(page)));
+    if (!inner.isEmpty()) form.ui.tabWidget_2->setCurrentWidget(form.find(qPrintable(inner)));
+    // A text edit takes Tab as a character; let it pass the focus on.
+    for (QTextEdit* edit : form.window.findChildren<QTextEdit*>()) edit->setTabChangesFocus(true);
+    // Tab enters a group of buttons at one of them only; the walk is about
+    // the order, so it takes every button.
+    for (QButtonGroup* group : form.window.findChildren<QButtonGroup*>())
+        for (QAbstractButton* button : group->buttons()) group->removeButton(button);
+    for (QAbstractButton* button : form.window.findChildren<QAbstractButton*>()) button->setAutoExclusive(false);
+    // The X11 desktop lets Tab reach every control, the tab bar included;
+    // the offscreen platform only those that take text.
+    QGuiApplication::styleHints()->setTabFocusBehavior(Qt::TabFocusAllControls);
+
+    QList<QWidget*> order;
+    CollectFocusable(&form.window, order);
+    QList<QWidget*> linked;
+    for (const char* name : kFocusChain) linked << FocusTarget(form, name);
+    for (int i = 1; i < linked.size(); ++i) order.removeOne(linked[i]);
+    order = order.mid(0, order.indexOf(linked[0]) + 1) + linked.mid(1) + order.mid(order.indexOf(linked[0]) + 1);
+    QStringList expected;
+    for (QWidget* w : order)
+        if (w->isVisible() && w->isEnabled()) expected << FocusName(w);
+    QVERIFY(expected.size() > 3);
+
+    QWidget* first = nullptr;
+    for (QWidget* w : order)
+        if (w->isVisible() && w->isEnabled()) {
+            first = w;
+            break;
+        }
+    form.window.activateWindow();
+    first->setFocus(Qt::TabFocusReason);
+    QCOMPARE(FocusName(QApplication::focusWidget()), expected.first());
+    QStringList walked{FocusName(QApplication::focusWidget())};
+    for (int i = 1; i <= expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << FocusName(QApplication::focusWidget());
+    }
+    expected << expected.first();
+    QVERIFY2(walked == expected, qPrintable(QStringLiteral("walked %1\nexpected %2")
+                                                .arg(walked.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')))));
 }
 
 // A widget reaching past its page's edge is cut, caption and all.

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "form_differences.h"
 #include "form_fixture.h"
 
 namespace {
@@ -416,12 +417,17 @@ T* Find(QObject* root, const char* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
 }
 
-// The page a widget stands on: its nearest ancestor that is one of the pages.
+// The page a widget stands on: its nearest ancestor that is one of the
+// pages, by the standard form's name of that page.
 QString PageOf(QWidget* w) {
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         for (const char* page : kPages)
-            if (p->objectName() == QLatin1String(page)) return p->objectName();
+            if (p->objectName() == form::PageInForm(page)) return QString::fromLatin1(page);
     return {};
+}
+
+QWidget* PageNamed(QObject* root, const char* standardName) {
+    return root->findChild<QWidget*>(form::PageInForm(standardName));
 }
 
 // One test row per table row, named after its widget.
@@ -432,7 +438,7 @@ void AddRows(const Row (&rows)[N]) {
 }
 
 bool IsDefaultFont(const QFont& f) {
-    const QFont app = QApplication::font();
+    const QFont app = form::DefaultFont();
     return f.pointSize() == app.pointSize() && f.bold() == app.bold() && f.family() == app.family();
 }
 
@@ -471,16 +477,21 @@ void TestFormPages::captions() {
     QFETCH(int, row);
     const Caption& c = kCaptions[row];
     auto* w = Find<QWidget>(&window, c.name);
+    if (form::AbsentInForm(c.name)) {
+        QVERIFY(!w);
+        return;
+    }
     QVERIFY(w);
     QCOMPARE(w->metaObject()->className(), c.cls);
     QCOMPARE(PageOf(w), QString::fromLatin1(c.page));
     const QString text = qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->text()
                                                   : static_cast<QAbstractButton*>(w)->text();
-    QCOMPARE(text, QString::fromLatin1(c.text));
-    if (c.points == 0) {
-        QVERIFY2(IsDefaultFont(w->font()), "expected the application's default font");
+    QCOMPARE(text, form::CaptionInForm(c.name, c.text));
+    const int points = form::PointsInForm(c.name, c.points);
+    if (points == 0) {
+        QVERIFY2(IsDefaultFont(w->font()), "expected the form's default font");
     } else {
-        QCOMPARE(w->font().pointSize(), c.points);
+        QCOMPARE(w->font().pointSize(), points);
         QCOMPARE(w->font().bold(), c.bold);
     }
     QVERIFY(!w->font().underline());
@@ -497,7 +508,7 @@ void TestFormPages::alignmentAndChecks() {
     QSet<QString> checked;
     for (const char* name : kCheckedInForm) checked.insert(QString::fromLatin1(name));
     for (const char* page : kPages)
-        for (auto* box : Find<QWidget>(&window, page)->findChildren<QCheckBox*>())
+        for (auto* box : PageNamed(&window, page)->findChildren<QCheckBox*>())
             QVERIFY2(box->isChecked() == checked.contains(box->objectName()), qPrintable(box->objectName()));
     for (const char* name : kCheckedInForm) QVERIFY(Find<QCheckBox>(&window, name));
 }
@@ -514,10 +525,12 @@ void TestFormPages::comboBoxes() {
     QCOMPARE(PageOf(box), QString::fromLatin1(c.page));
     QCOMPARE(box->count(), 0);
     QCOMPARE(box->currentIndex(), -1);
-    if (c.width >= 0) QCOMPARE(box->width(), c.width);
-    if (c.height >= 0) QCOMPARE(box->height(), c.height);
-    QCOMPARE(box->maxVisibleItems(), c.maxVisible >= 0 ? c.maxVisible : 10);
-    QCOMPARE(box->maxCount(), c.maxCount >= 0 ? c.maxCount : INT_MAX);
+    if (c.width >= 0 && form::kStandardGeometry) QCOMPARE(box->width(), c.width);
+    if (c.height >= 0 && form::kStandardGeometry) QCOMPARE(box->height(), c.height);
+    // The 200% form keeps the EOTF box to the four items it receives.
+    const bool eotf200 = form::k200 && form::Is(c.name, "cmbHdrEotf");
+    QCOMPARE(box->maxVisibleItems(), eotf200 ? 4 : c.maxVisible >= 0 ? c.maxVisible : 10);
+    QCOMPARE(box->maxCount(), eotf200 ? 4 : c.maxCount >= 0 ? c.maxCount : INT_MAX);
 }
 
 void TestFormPages::spinBoxes_data() {
@@ -526,7 +539,11 @@ void TestFormPages::spinBoxes_data() {
 
 void TestFormPages::spinBoxes() {
     QFETCH(int, row);
-    const Spin& s = kSpins[row];
+    Spin s = kSpins[row];
+    if (const form::Limits* limits = form::LimitsInForm(s.name)) {
+        s.minimum = limits->minimum;
+        s.value = limits->value;
+    }
     auto* w = Find<QAbstractSpinBox>(&window, s.name);
     QVERIFY(w);
     QCOMPARE(PageOf(w), QString::fromLatin1(s.page));
@@ -554,6 +571,8 @@ void TestFormPages::spinBoxes() {
         QCOMPARE(box->value(), s.value);
         box->setValue(s.maximum + 1);
         QCOMPARE(box->value(), s.maximum);
+        box->setValue(s.minimum - 1);
+        QCOMPARE(box->value(), s.minimum);
         box->setValue(s.value);
     }
 }
@@ -563,9 +582,16 @@ void TestFormPages::hexViews() {
         auto* edit = Find<QTextEdit>(&window, v.name);
         QVERIFY2(edit, v.name);
         QCOMPARE(PageOf(edit), QString::fromLatin1(v.page));
-        QCOMPARE(edit->size(), QSize(v.width, 29));
+        if (!form::k200) {
+            QCOMPARE(edit->size(), QSize(v.width, 29));
+        } else if (form::Is(v.page, "tab_3") || form::Is(v.page, "tab_8")) {
+            QCOMPARE(edit->height(), 36);  // the command lines
+        } else {
+            const int width = form::Is(v.name, "txtHdrIf") ? 761 : form::Is(v.page, "tab_16") ? 776 : 666;
+            QCOMPARE(edit->size(), QSize(width, 31));
+        }
         QCOMPARE(edit->font().family(), QStringLiteral("Times New Roman"));
-        QCOMPARE(edit->font().pointSize(), 10);
+        QCOMPARE(edit->font().pointSize(), form::PointsInForm(v.name, 10));
         QVERIFY(edit->font().bold());
         QCOMPARE(edit->frameShape(), QFrame::Box);
         QCOMPARE(edit->frameShadow(), QFrame::Plain);
@@ -583,8 +609,8 @@ void TestFormPages::hexViews() {
 void TestFormPages::otherSizes() {
     for (const Sized& s : kSizedElsewhere) {
         auto* w = Find<QWidget>(&window, s.name);
-        QVERIFY2(w, s.name);
-        QCOMPARE(w->size(), QSize(s.width, s.height));
+        QVERIFY2(w || form::AbsentInForm(s.name), s.name);
+        if (form::kStandardGeometry) QCOMPARE(w->size(), QSize(s.width, s.height));
     }
 }
 
@@ -605,7 +631,7 @@ void TestFormPages::osdTextBoxes() {
     auto* render = Find<QTextEdit>(&window, "txtOsdRender");
     QVERIFY(render);
     QCOMPARE(render->font().family(), QStringLiteral("Times New Roman"));
-    QCOMPARE(render->font().pointSize(), 10);
+    QCOMPARE(render->font().pointSize(), form::PointsInForm("txtOsdRender", 10));
     QVERIFY(!render->font().bold());
     QCOMPARE(render->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(render->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -621,20 +647,30 @@ void TestFormPages::osdTextBoxes() {
 
 void TestFormPages::cecLayoutAndExamples() {
     auto* holder = Find<QWidget>(&window, "horizontalLayoutWidget");
-    QVERIFY(holder);
-    QCOMPARE(PageOf(holder), QStringLiteral("tab_3"));
-    auto* layout = qobject_cast<QHBoxLayout*>(holder->layout());
-    QVERIFY(layout);
-    QCOMPARE(layout->objectName(), QStringLiteral("horizontalLayout_3"));
-    QCOMPARE(layout->spacing(), 5);
-    QCOMPARE(layout->contentsMargins(), QMargins(0, 0, 0, 0));
-    QCOMPARE(layout->count(), 2);
-    QCOMPARE(layout->itemAt(0)->widget()->objectName(), QStringLiteral("label_28"));
-    QCOMPARE(layout->itemAt(1)->widget()->objectName(), QStringLiteral("cmbLa"));
+    if (form::k200) {
+        // No layout: the caption stands above the combo box, both on the page.
+        QVERIFY(!holder);
+        QWidget* caption = Find<QWidget>(&window, "label_28");
+        QWidget* combo = Find<QWidget>(&window, "cmbLa");
+        QCOMPARE(caption->parentWidget(), PageNamed(&window, "tab_3"));
+        QCOMPARE(combo->parentWidget(), PageNamed(&window, "tab_3"));
+        QVERIFY(caption->geometry().bottom() < combo->y());
+    } else {
+        QVERIFY(holder);
+        QCOMPARE(PageOf(holder), QStringLiteral("tab_3"));
+        auto* layout = qobject_cast<QHBoxLayout*>(holder->layout());
+        QVERIFY(layout);
+        QCOMPARE(layout->objectName(), QStringLiteral("horizontalLayout_3"));
+        QCOMPARE(layout->spacing(), 5);
+        QCOMPARE(layout->contentsMargins(), QMargins(0, 0, 0, 0));
+        QCOMPARE(layout->count(), 2);
+        QCOMPARE(layout->itemAt(0)->widget()->objectName(), QStringLiteral("label_28"));
+        QCOMPARE(layout->itemAt(1)->widget()->objectName(), QStringLiteral("cmbLa"));
+    }
 
     auto* examples = Find<QLabel>(&window, "label_2");
     QVERIFY(examples);
-    QCOMPARE(examples->font().pointSize(), 9);
+    QCOMPARE(examples->font().pointSize(), form::PointsInForm("label_2", 9));
     QCOMPARE(examples->textFormat(), Qt::RichText);
     QVERIFY(!examples->wordWrap());
     QCOMPARE(examples->alignment() & (Qt::AlignLeft | Qt::AlignTop), Qt::AlignLeft | Qt::AlignTop);
@@ -661,7 +697,8 @@ void TestFormPages::macroTabs() {
     QCOMPARE(ui.tabWidget_2->tabText(0), QStringLiteral("MACRO AUTO"));
     QCOMPARE(ui.tabWidget_2->tabText(1), QStringLiteral("MACRO CUSTOM"));
     QCOMPARE(ui.tabWidget_2->currentIndex(), 0);
-    QVERIFY(ui.tab_7->isAncestorOf(ui.tabWidget_2));
+    QVERIFY(PageNamed(&window, "tab_7")->isAncestorOf(ui.tabWidget_2));
+    QCOMPARE(ui.tabWidget->indexOf(PageNamed(&window, "tab_7")), 8);
 }
 
 // Each page holds the widgets its tables name and nothing else.
@@ -676,9 +713,16 @@ void TestFormPages::everyPageHoldsExactlyItsWidgets() {
     for (const HexView& v : kHexViews) add(v.page, v.name);
     for (const Separator& s : kSeparators) add(s.page, s.name);
     for (const auto& o : kOtherWidgets) add(o[0], o[1]);
+    for (auto& names : expected)
+        for (const char* absent : form::kAbsentIn200)
+            if (form::k200) names.remove(QString::fromLatin1(absent));
+    if (form::k200) {
+        for (const form::Label200& l : form::kAddedIn200) add(l.page, l.name);
+        for (const form::Label200& l : form::kMovedIn200) add(l.page, l.name);
+    }
     for (const char* page : kPages) {
         QSet<QString> actual;
-        for (QWidget* w : Find<QWidget>(&window, page)->findChildren<QWidget*>()) {
+        for (QWidget* w : PageNamed(&window, page)->findChildren<QWidget*>()) {
             if (PageOf(w) != QLatin1String(page) || w->objectName().isEmpty() ||
                 w->objectName().startsWith(QLatin1String("qt_")))
                 continue;
