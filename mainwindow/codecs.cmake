@@ -11,6 +11,8 @@ add_library(quelta_codecs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/page_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_decoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setting_values.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_decoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status_decoders.cpp)
 target_include_directories(quelta_codecs PUBLIC ${PROJECT_SOURCE_DIR})

@@ -127,6 +127,8 @@ private:
     uint8_t QueryPcbRevision();
     void StartPollTimer(int intervalMs);
     void StopPollTimer();
+    bool ExportConfigFile();
+    bool ImportConfigFile();
     void RefreshSettings();
     void RefreshStatus();
     void ShowBoxTextsAsPlainText();

@@ -1,0 +1,12 @@
+#pragma once
+// The local time written into a configuration file's header; tests fix it.
+#include <QDateTime>
+
+#include <functional>
+
+QDateTime ConfigFileTime();
+// Null restores the system's clock.
+void SetConfigFileTime(std::function<QDateTime()> now);
+
+// A file name typed without a suffix gets ".txt", the type the dialog offers.
+QString WithTextSuffix(const QString& name);
