@@ -1,9 +1,12 @@
 #pragma once
-// The forms were laid out for an 8-point Tahoma dialog font; Linux's default
-// (a 9-point sans) cuts their captions. Both programs and the form tests
-// choose the default font here, at start, before any widget exists.
+// The forms were laid out for an 8-point Tahoma dialog font and a compact
+// combo box; Linux's default (a 9-point sans, Fusion's wide combo arrow) cuts
+// their captions and items. Both programs and the form tests set the look
+// here, at start, before any widget exists.
 #include <QString>
 #include <QStringList>
+
+class QStyle;
 
 // Families tried in order: the first one installed becomes the default.
 QStringList FormFontFamilies();
@@ -12,3 +15,10 @@ QStringList FormFontFamilies();
 // FormFontFamilies() at 8 points; returns the family chosen, or an empty
 // string when none is installed (the default font then stays).
 QString UseFormFont();
+
+// Fusion with a combo box whose arrow and edit field margins leave the text
+// the room the forms expect. The caller owns the style.
+QStyle* NewFormStyle();
+
+// Both of the above: the style, then the font; returns the family chosen.
+QString UseFormLook();

@@ -6,7 +6,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    UseFormFont();
+    UseFormLook();
     platform::InstallQtOwnerlessWarning();
     MainWindow window;
     window.show();

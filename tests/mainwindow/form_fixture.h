@@ -13,8 +13,8 @@
 #include "ui_ParvelinForm.h"
 
 struct FormFixture {
-    // The programs choose their font before the window exists; so do the tests.
-    const bool fontChosen = !UseFormFont().isEmpty();
+    // The programs choose their font and style before the window exists; so do the tests.
+    const bool fontChosen = !UseFormLook().isEmpty();
     SlotRecorder window;
     Ui_MainWindow ui;
 

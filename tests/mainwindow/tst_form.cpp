@@ -182,6 +182,7 @@ private slots:
     void limitsAndShapes();
     void captionsFitTheirWidgets();
     void comboItemsFit();
+    void comboArrowIsCompact();
     void statusTextsFit();
     void edidLinesFit();
 };
@@ -534,7 +535,7 @@ void FormTest::comboItemsFit() {
     }
     form.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-    QStringList cut, cutColourSpace;
+    QStringList cut;
     for (const vocab::ComboFill& fill : vocab::kComboFills) {
         auto* combo = form.find<QComboBox>(fill.box);
         form.showPageOf(combo);
@@ -549,20 +550,13 @@ void FormTest::comboItemsFit() {
             const QRect field =
                 combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
             const int needed = metrics.horizontalAdvance(option.currentText) + 2;
-            const bool colourSpace = combo->objectName().endsWith(QLatin1String("Cs")) ||
-                                     combo->objectName() == QLatin1String("cmbLa");
             if (needed > field.width())
-                (colourSpace ? cutColourSpace : cut) << QStringLiteral("%1 item \"%2\" needs %3, its field has %4")
+                cut << QStringLiteral("%1 item \"%2\" needs %3, its field has %4")
                            .arg(combo->objectName(), option.currentText)
                            .arg(needed).arg(field.width());
         }
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
-    if (!cutColourSpace.isEmpty())
-        QEXPECT_FAIL("", "the style's arrow leaves 53 of the scaler grid's 78 pixels to the text, where "
-                         "\"RGB - 2020\" and its like need 55 to 57, and 152 of cmbLa's share of its row, "
-                         "where its first item needs 156", Continue);
-    QVERIFY2(cutColourSpace.isEmpty(), qPrintable(cutColourSpace.join(QLatin1String("; "))));
     QWidget* view = form.find("EDIDtext");
     for (const char* name : {"cmBEdid", "cmbEdidTop"}) {
         QWidget* combo = form.find(name);
@@ -572,6 +566,33 @@ void FormTest::comboItemsFit() {
     }
     // A label whose caption grows with the box's texts: its caption with room to spare.
     QVERIFY(form.find("label_28")->sizeHint().width() <= form.find("label_28")->width());
+}
+
+// The programs' combo box leaves the text all but a compact arrow and a thin
+// frame, on either side for right-to-left, and draws both inside the box.
+void FormTest::comboArrowIsCompact() {
+    FormFixture form;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (const int width : {78, 177}) {
+            QComboBox combo;
+            combo.setLayoutDirection(direction);
+            combo.resize(width, 22);
+            QStyleOptionComboBox option;
+            option.initFrom(&combo);
+            const QRect field =
+                combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+            const QRect arrow =
+                combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
+            const QString where = QStringLiteral("width %1, direction %2, field %3+%4, arrow %5+%6")
+                                      .arg(width).arg(int(direction)).arg(field.x()).arg(field.width())
+                                      .arg(arrow.x()).arg(arrow.width());
+            QVERIFY2(arrow.width() >= 16 && arrow.width() <= 17, qPrintable(where));
+            QVERIFY2(width - field.width() <= 21, qPrintable(where));
+            QVERIFY2(combo.rect().contains(field) && combo.rect().contains(arrow), qPrintable(where));
+            QVERIFY2(!field.intersects(arrow), qPrintable(where));
+            QVERIFY2(direction == Qt::LeftToRight ? arrow.x() > field.x() : arrow.x() < field.x(), qPrintable(where));
+        }
+    }
 }
 
 // The longest texts the status box receives: the firmware text runs to 25
