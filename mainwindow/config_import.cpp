@@ -311,12 +311,15 @@ bool MainWindow::ImportConfigFile() {
         });
 
     const auto [begin, end] = config::SettingsLineRange(lines);
-    for (qsizetype i = begin; i < end; ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         const std::optional<config::KeyValue> pair = config::SplitSettingsLine(lines[i]);
         if (!pair)
             continue;
         showStatusMessage(tr("Import in progress"), 4000);
         platform::Sleep(kLinePauseMs);
+        // Outside the settings section a line pays its pause but never acts.
+        if (i < begin || i >= end)
+            continue;
         const auto action = actions.constFind(pair->key);
         if (action != actions.constEnd())
             (*action)(pair->value);

@@ -1105,15 +1105,19 @@ void TestConfigFiles::importPausesAndMessages() {
     QCOMPARE(f.window->messages, (QList<Message>{kInProgress, kInProgress, kImportDone}));
 }
 
-// A status line that starts with a key is not a setting.
+// A status line that starts with a key is not a setting, but every line of
+// two words still pays its message and pause, the markers among them.
 void TestConfigFiles::importActsOnlyInsideSettingsSection() {
     WindowOnBox f(1);
     std::memset(EpState, 0, kEpStateSize);
     f.forget();
+    const uint64_t before = f.clock.slept();
     importFile(f, "InputPort swap\n#SETTINGS START - MODIFY VALUES PERMITTED\nOled on\n\n#SETTINGS END\n"
                   "AutoSw on\n");
     QCOMPARE(settingWrites(f), (std::vector<Bytes>{W(51, 1)}));
-    QCOMPARE(f.window->messages, (QList<Message>{kInProgress, kImportDone}));
+    QCOMPARE(f.window->messages,
+             (QList<Message>{kInProgress, kInProgress, kInProgress, kInProgress, kInProgress, kImportDone}));
+    QCOMPARE(f.clock.slept() - before, uint64_t(500));
 
     // CR LF lines read the same.
     f.forget();
