@@ -255,13 +255,17 @@ bool MainWindow::ImportConfigFile() {
             ui->cbJvcMacroRefresh->setChecked(*bits & 2);
         }
     };
-    const auto macroIndex = [this](const char* box) {
-        return [this, box](const QByteArray& value) {
-            const auto index = config::LeadingInt(value);
-            QComboBox* combo = Control<QComboBox>(this, box);
-            if (index && *index >= 0 && *index < combo->count())
-                combo->setCurrentIndex(*index);
-        };
+    // False when the line has no effect: no number, or an index beyond the items.
+    const auto setMacroIndex = [this](const char* box, const QByteArray& value) {
+        const auto index = config::LeadingInt(value);
+        QComboBox* combo = Control<QComboBox>(this, box);
+        if (!index || *index < 0 || *index >= combo->count())
+            return false;
+        combo->setCurrentIndex(*index);
+        return true;
+    };
+    const auto macroIndex = [setMacroIndex](const char* box) {
+        return [setMacroIndex, box](const QByteArray& value) { setMacroIndex(box, value); };
     };
     actions["JvcMacro1"] = macroIndex("cmbMacroHdr10Mode");
     actions["JvcMacro2"] = [this](const QByteArray& value) {
@@ -291,11 +295,11 @@ bool MainWindow::ImportConfigFile() {
         if (const auto delay = config::LeadingInt(value))
             ui->sbJvcDelay->setValue(*delay);
     };
-    for (size_t i = 0; i < config::kProjectorModeBoxes.size(); ++i)
+    for (size_t i = 0; i + 1 < config::kProjectorModeBoxes.size(); ++i)
         actions["JvcMacro" + QByteArray::number(int(29 + i))] = macroIndex(config::kProjectorModeBoxes[i]);
-    actions["JvcMacro38"] = [setMode = actions["JvcMacro38"], this](const QByteArray& value) {
-        setMode(value);
-        setMacro();
+    actions["JvcMacro38"] = [setMacroIndex, this](const QByteArray& value) {
+        if (setMacroIndex(config::kProjectorModeBoxes.back(), value))
+            setMacro();
     };
 
     // Every write failure in this program is reported as "Error Writing ...".
@@ -307,12 +311,15 @@ bool MainWindow::ImportConfigFile() {
         });
 
     const auto [begin, end] = config::SettingsLineRange(lines);
-    for (qsizetype i = begin; i < end; ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         const std::optional<config::KeyValue> pair = config::SplitSettingsLine(lines[i]);
         if (!pair)
             continue;
         showStatusMessage(tr("Import in progress"), 4000);
         platform::Sleep(kLinePauseMs);
+        // Outside the settings section a line pays its pause but never acts.
+        if (i < begin || i >= end)
+            continue;
         const auto action = actions.constFind(pair->key);
         if (action != actions.constEnd())
             (*action)(pair->value);

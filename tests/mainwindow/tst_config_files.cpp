@@ -1050,6 +1050,8 @@ void TestConfigFiles::importRecordSenders_data() {
                                              << QList<int>{0xEB};
     QTest::newRow("macro lines then JvcMacro38") << QByteArray("JvcMacro1 2\nJvcMacro28 4\nJvcMacro38 3")
                                                  << QList<int>{0xEF};
+    QTest::newRow("JvcMacro38 without a number") << QByteArray("JvcMacro38 x3") << QList<int>{};
+    QTest::newRow("JvcMacro38 beyond the items") << QByteArray("JvcMacro38 999") << QList<int>{};
     QTest::newRow("scaler mode box changed, then unchanged")
         << QByteArray("ScalePort0_4k60En on\nScalePort0_4k60En on\nScalePort1_1080p30En on") << QList<int>{0xE7, 0xE7};
     QTest::newRow("scaler combo changed") << QByteArray("ScalePort1_4k60Cs HDMIDRV_CS_RGB_Full") << QList<int>{0xE7};
@@ -1103,15 +1105,19 @@ void TestConfigFiles::importPausesAndMessages() {
     QCOMPARE(f.window->messages, (QList<Message>{kInProgress, kInProgress, kImportDone}));
 }
 
-// A status line that starts with a key is not a setting.
+// A status line that starts with a key is not a setting, but every line of
+// two words still pays its message and pause, the markers among them.
 void TestConfigFiles::importActsOnlyInsideSettingsSection() {
     WindowOnBox f(1);
     std::memset(EpState, 0, kEpStateSize);
     f.forget();
+    const uint64_t before = f.clock.slept();
     importFile(f, "InputPort swap\n#SETTINGS START - MODIFY VALUES PERMITTED\nOled on\n\n#SETTINGS END\n"
                   "AutoSw on\n");
     QCOMPARE(settingWrites(f), (std::vector<Bytes>{W(51, 1)}));
-    QCOMPARE(f.window->messages, (QList<Message>{kInProgress, kImportDone}));
+    QCOMPARE(f.window->messages,
+             (QList<Message>{kInProgress, kInProgress, kInProgress, kInProgress, kInProgress, kImportDone}));
+    QCOMPARE(f.clock.slept() - before, uint64_t(500));
 
     // CR LF lines read the same.
     f.forget();
