@@ -493,6 +493,45 @@ private slots:
         QCOMPARE(sum % 256, 0u);
     }
 
+    // "Min Brightness" gives its threshold box four decimals up to 6.5535; the
+    // other metrics whole numbers up to 65535. A value that no longer fits is
+    // rounded to the new decimals, then clamped.
+    void thresholdFormatFollowsTheMetric() {
+        WindowOnBox f(1);
+        f.forget();
+        for (int r = 0; r < 6; ++r) {
+            auto* metric = f.find<QComboBox>(qPrintable(QString("cmbMacro%1A").arg(r)));
+            auto* box = f.find<QDoubleSpinBox>(qPrintable(QString("sbMacro%1B").arg(r)));
+            metric->setCurrentIndex(0);
+            box->setValue(1000);
+
+            metric->setCurrentIndex(1);
+            QCOMPARE(box->decimals(), 4);
+            QCOMPARE(box->minimum(), 0.0);
+            QCOMPARE(box->maximum(), 6.5535);
+            QCOMPARE(box->singleStep(), 0.0001);
+            QCOMPARE(box->value(), 6.5535);
+
+            metric->setCurrentIndex(2);
+            QCOMPARE(box->decimals(), 0);
+            QCOMPARE(box->minimum(), 0.0);
+            QCOMPARE(box->maximum(), 65535.0);
+            QCOMPARE(box->singleStep(), 1.0);
+            QCOMPARE(box->value(), 7.0);
+
+            box->setValue(0.0003);
+            QCOMPARE(box->value(), 0.0);
+            metric->setCurrentIndex(1);
+            box->setValue(0.0003);
+            QCOMPARE(box->value(), 0.0003);
+            metric->setCurrentIndex(0);
+            QCOMPARE(box->decimals(), 0);
+            QCOMPARE(box->maximum(), 65535.0);
+            QCOMPARE(box->value(), 0.0);
+        }
+        QVERIFY(f.requests().empty());
+    }
+
     // Every threshold, as start-up shows it in either format, goes back as it came.
     void everyThresholdSurvives() {
         WindowOnBox f(1);
