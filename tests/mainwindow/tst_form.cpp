@@ -595,8 +595,9 @@ void FormTest::comboArrowIsCompact() {
     }
 }
 
-// The longest texts the status box receives: the firmware text runs to 25
-// characters; the others are the box's status texts at their widest.
+// The longest texts the box fills in: the firmware text runs to 25
+// characters, the status texts at their widest, and the refresh's value
+// labels at their widest byte.
 void FormTest::statusTextsFit() {
     const std::pair<const char*, const char*> texts[] = {
         {"lblSpdIf", "Source Info: QDEMO Media Player 4K"},
@@ -610,6 +611,11 @@ void FormTest::statusTextsFit() {
         {"lblTx0Info", "TX0: 3840x2160p23.976 YCbCr422 12b HDR10 HDCP2.3"},
         {"lblTx1Sink", "DEMO PROJ 4K1"},
         {"lblTx0Sink", "DEMO TV 65 4K"},
+        {"lblOledFade", "255 secs"},
+        {"lblOsdFade", "255 secs"},
+        {"lblAudioVol", "-128dB"},
+        {"lblAudioBass", "-128dB"},
+        {"lblAudioTreb", "-128dB"},
     };
     FormFixture form;
     form.window.show();
