@@ -16,6 +16,7 @@
 #include "ep_state.h"
 #include "gui_version.h"
 #include "mainwindow.h"
+#include "page_reads.h"
 #include "page_texts.h"
 #include "pcb_revision.h"
 #include "prompt.h"
@@ -26,11 +27,6 @@ namespace {
 
 enum ExportPage { kFirmware, kRx0, kRx1, kTx0, kTx1, kSink0, kSink1, kAud0, kAud1, kSpd, kHdr, kHvs, kVsi,
                   kHfv, kAvi, kAudio, kExportPageCount };
-
-struct PageRead {
-    uint8_t page;
-    uint8_t count;
-};
 
 // In the order the box is asked.
 constexpr std::array<PageRead, kExportPageCount> kExportReads = {{
@@ -260,8 +256,7 @@ bool MainWindow::ExportConfigFile() {
     StopPollTimer();
 
     Pages pages{};
-    for (size_t i = 0; i < kExportReads.size(); ++i)
-        ReadDevicePage(kExportReads[i].page, pages[i].data(), kExportReads[i].count);
+    ReadPages(*this, kExportReads, pages);
     const QDateTime now = ConfigFileTime();
 
     Lines out(file);

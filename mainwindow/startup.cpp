@@ -8,6 +8,7 @@
 #include "devicelink/usb_transport.h"
 #include "mainwindow.h"
 #include "mainwindow/page_texts.h"
+#include "page_reads.h"
 #include "pcb_revision.h"
 #include "prompt.h"
 #include "startup_loads.h"
@@ -19,11 +20,6 @@ namespace {
 
 enum StartupPage { kFirmware, kHdrIf, kAviIf, kVsiIf, kScale0, kScale1, kOsdParam, kOsdText,
                    kRx0, kRx1, kTx0, kTx1, kMacro, kStartupPageCount };
-
-struct PageRead {
-    uint8_t page;
-    uint8_t count;
-};
 
 // In the order the box is asked.
 constexpr std::array<PageRead, kStartupPageCount> kStartupReads = {{
@@ -72,9 +68,7 @@ void MainWindow::ConnectAndLoadState() {
     PcbRevision = QueryPcbRevision();
 
     std::array<PageReply, kStartupPageCount> pages{};
-    std::array<bool, kStartupPageCount> read{};
-    for (size_t i = 0; i < kStartupReads.size(); ++i)
-        read[i] = ReadDevicePage(kStartupReads[i].page, pages[i].data(), kStartupReads[i].count);
+    const auto read = ReadPages(*this, kStartupReads, pages);
     // A failed read leaves the controls its page would set as they are.
     const auto loaded = [&](StartupPage page) { return read[page] ? &pages[page] : nullptr; };
 

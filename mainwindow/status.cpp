@@ -7,6 +7,7 @@
 #include <array>
 
 #include "mainwindow.h"
+#include "page_reads.h"
 #include "page_texts.h"
 #include "status_decoders.h"
 #include "ui_ParvelinForm.h"
@@ -15,11 +16,6 @@ namespace {
 
 enum StatusPage { kRx0, kRx1, kTx0, kTx1, kSink0, kSink1, kAudio0, kAudio1, kSpd, kHdr, kHvs, kVsi, kHfv,
                   kAvi, kAudioIf, kDolbyVision, kStatusPageCount };
-
-struct PageRead {
-    uint8_t page;
-    uint8_t count;
-};
 
 // In the order the box is asked; the Dolby Vision page goes last and gates
 // the whole readout.
@@ -85,9 +81,7 @@ void ShowHdrMastering(Ui_MainWindow& form, const PageReply& page20) {
 
 void MainWindow::RefreshStatus() {
     std::array<PageReply, kStatusPageCount> pages{};
-    bool dolbyVisionRead = false;
-    for (size_t i = 0; i < kStatusReads.size(); ++i)
-        dolbyVisionRead = ReadDevicePage(kStatusReads[i].page, pages[i].data(), kStatusReads[i].count);
+    const bool dolbyVisionRead = ReadPages(*this, kStatusReads, pages).back();
     // Only the last read is tested; any other failed page shows what its
     // area holds, zeros when nothing came.
     if (!dolbyVisionRead)
