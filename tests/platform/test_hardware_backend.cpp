@@ -289,6 +289,8 @@ void TestHardwareBackend::strings_data()
                                  << "1-2";
     QTest::newRow("behind a hub") << QByteArray("wv3m0~") << 3 << QByteArray("\x01\x04") << HostResult::Ok
                                   << "wv3m0~" << "3-1.4";
+    QTest::newRow("NUL inside the serial") << QByteArray("3959\0X", 6) << 1 << QByteArray("\x02") << HostResult::Ok
+                                           << "3959" << "1-2";
     QTest::newRow("no serial descriptor") << QByteArray() << 2 << QByteArray("\x07") << HostResult::Ok
                                           << "<failed>" << "2-7";
     QTest::newRow("no permission") << QByteArray("3959") << 1 << QByteArray("\x02") << HostResult::Access
@@ -322,6 +324,13 @@ void TestHardwareBackend::stringDescriptorDecoding_data()
     QTest::newRow("length past the data") << QByteArray("\x40\x03" "A\0" "B", 5) << true << QByteArray("A");
     QTest::newRow("data past the length") << QByteArray("\x04\x03" "A\0" "B\0", 6) << true << QByteArray("A");
     QTest::newRow("empty string") << QByteArray("\x02\x03", 2) << true << QByteArray();
+    // Ends at the first NUL, so that NUL padding reads (and is found) as
+    // the plain serial.
+    QTest::newRow("NUL inside") << QByteArray("\x0e\x03" "3\0" "9\0" "5\0" "9\0" "\0\0" "X\0", 14) << true
+                                << QByteArray("3959");
+    QTest::newRow("NUL padding") << QByteArray("\x0e\x03" "3\0" "9\0" "5\0" "9\0" "\0\0" "\0\0", 14) << true
+                                 << QByteArray("3959");
+    QTest::newRow("NUL first") << QByteArray("\x06\x03" "\0\0" "A\0", 6) << true << QByteArray();
     QTest::newRow("wrong type") << QByteArray("\x04\x02" "A\0", 4) << false << QByteArray();
     QTest::newRow("length below 2") << QByteArray("\x01\x03" "A\0", 4) << false << QByteArray();
     QTest::newRow("too short") << QByteArray("\x04", 1) << false << QByteArray();
