@@ -14,6 +14,9 @@ extern char** environ;
 
 BoxsimProcess::BoxsimProcess(const std::string& name, const std::string& scenario)
 {
+    // The benchmark measures the simulated box: a box plugged into this
+    // machine would be listed first and sent real requests.
+    setenv("QUELTA_USB_IDS", "", 1);
     char pattern[] = "/tmp/quelta-bench-XXXXXX";
     if (!mkdtemp(pattern))
         return;

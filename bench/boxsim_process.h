@@ -1,6 +1,7 @@
 #pragma once
 // Runs quelta-boxsim as a child process serving one socket in a private
-// device folder, for as long as this object lives.
+// device folder, for as long as this object lives, and points this
+// process's USB library at that folder alone.
 #include <string>
 #include <sys/types.h>
 

@@ -43,6 +43,11 @@ bool AsciiFromStringDescriptor(const std::vector<uint8_t>& descriptor, std::stri
     text->clear();
     for (size_t i = 2; i + 1 < length; i += 2) {
         const uint16_t unit = static_cast<uint16_t>(descriptor[i] | descriptor[i + 1] << 8);
+        // The text ends at the first NUL, as the caller's C string would:
+        // devices that pad their serial with NULs are common, and "3959"
+        // padded so must still be found as "3959".
+        if (unit == 0)
+            break;
         text->push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
     }
     return true;

@@ -52,8 +52,8 @@ private:
     UsbDeviceHandle nextHandle_ = 1;
 };
 
-// The text of a string descriptor, as ASCII (other characters become '?');
-// false when the bytes are no string descriptor.
+// The text of a string descriptor up to its first NUL, as ASCII (other
+// characters become '?'); false when the bytes are no string descriptor.
 bool AsciiFromStringDescriptor(const std::vector<uint8_t>& descriptor, std::string* text);
 
 }  // namespace usb

@@ -1,5 +1,7 @@
 #include "usb_ids.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "usb_wire.h"
@@ -44,7 +46,7 @@ std::string Trimmed(const std::string& text)
 
 }  // namespace
 
-std::vector<UsbId> ParseUsbIds(const std::string& text)
+std::vector<UsbId> ParseUsbIds(const std::string& text, std::vector<std::string>* ignored)
 {
     std::vector<UsbId> ids;
     size_t start = 0;
@@ -58,15 +60,32 @@ std::vector<UsbId> ParseUsbIds(const std::string& text)
         if (colon != std::string::npos && ParseHex16(entry.substr(0, colon), &id.vendor)
             && ParseHex16(entry.substr(colon + 1), &id.product))
             ids.push_back(id);
+        else if (!entry.empty() && ignored)
+            ignored->push_back(entry);
         start = end + 1;
     }
     return ids;
 }
 
+std::string IgnoredUsbIdsWarning(const std::vector<std::string>& ignored)
+{
+    std::string line = "QUELTA_USB_IDS: ignored";
+    for (size_t i = 0; i < ignored.size(); ++i)
+        line += (i == 0 ? " \"" : ", \"") + ignored[i] + "\"";
+    return line + " (each entry is vvvv:pppp, hexadecimal, as in " + wire_values::kDefaultIds + ")";
+}
+
 std::vector<UsbId> ListedUsbIds()
 {
     const char* setting = std::getenv("QUELTA_USB_IDS");
-    return ParseUsbIds(setting ? setting : wire_values::kDefaultIds);
+    std::vector<std::string> ignored;
+    std::vector<UsbId> ids = ParseUsbIds(setting ? setting : wire_values::kDefaultIds, &ignored);
+    // The backend is made afresh whenever the library is reset; the user
+    // needs to read this only once.
+    static std::atomic<bool> warned{false};
+    if (!ignored.empty() && !warned.exchange(true))
+        std::fprintf(stderr, "%s\n", IgnoredUsbIdsWarning(ignored).c_str());
+    return ids;
 }
 
 }  // namespace usb

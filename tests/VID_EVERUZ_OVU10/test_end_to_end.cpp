@@ -32,6 +32,8 @@ private slots:
     {
         QVERIFY(dir.isValid());
         qputenv("QUELTA_USB_DIR", dir.path().toLocal8Bit());
+        // Run by hand too, the default backend stays off a plugged-in box.
+        qputenv("QUELTA_USB_IDS", "");
         server.start(QUELTA_BOXSIM_PATH, {"--dir", dir.path(), "--log", dir.filePath("box.log")});
         QVERIFY(server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("box0.sock")), 10000);

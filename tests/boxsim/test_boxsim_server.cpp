@@ -130,6 +130,8 @@ bool TestBoxsimServer::startServer(QProcess* server, const QString& name) {
 void TestBoxsimServer::initTestCase() {
     QVERIFY(dir_.isValid());
     qputenv("QUELTA_USB_DIR", dir_.path().toLocal8Bit());
+    // Run by hand too, the default backend stays off a plugged-in box.
+    qputenv("QUELTA_USB_IDS", "");
     QFile scenario(dir_.filePath("box.scn"));
     QVERIFY(scenario.open(QIODevice::WriteOnly));
     scenario.write("pcb 7\ndelay leave 300\ndelay boot 100\n");

@@ -33,6 +33,8 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         qputenv("QUELTA_USB_DIR", dir_.path().toLocal8Bit());
+        // Run by hand too, the default backend stays off a plugged-in box.
+        qputenv("QUELTA_USB_IDS", "");
         usb::SetBackend(nullptr);
         UsbHandle = kUsbInvalidHandle;
         UsbTransferActive = 0;

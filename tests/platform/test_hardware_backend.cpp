@@ -2,8 +2,12 @@
 // place of libusb and the fake clock.
 #include <QtTest>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +70,23 @@ int Write(UsbDeviceHandle handle, const Bytes& bytes)
 {
     uint32_t written = 0;
     return UsbWrite(handle, bytes.data(), uint32_t(bytes.size()), &written);
+}
+
+// What `run` writes on stderr.
+QByteArray Stderr(const std::function<void()>& run)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "<no file>";
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
 }
 
 Bytes Counting(size_t length, uint8_t from = 0)
@@ -148,20 +169,34 @@ void TestHardwareBackend::idList_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::vector<UsbId>>("ids");
-    QTest::newRow("factory default") << "10c4:ea61" << std::vector<UsbId>{{0x10c4, 0xea61}};
-    QTest::newRow("two") << "10c4:ea61,10c4:8a5b" << std::vector<UsbId>{{0x10c4, 0xea61}, {0x10c4, 0x8a5b}};
-    QTest::newRow("blanks and capitals") << " 10C4:EA61 ,\t1:2 " << std::vector<UsbId>{{0x10c4, 0xea61}, {1, 2}};
+    QTest::addColumn<QStringList>("ignored");
+    QTest::newRow("factory default") << "10c4:ea61" << std::vector<UsbId>{{0x10c4, 0xea61}} << QStringList();
+    QTest::newRow("two") << "10c4:ea61,10c4:8a5b" << std::vector<UsbId>{{0x10c4, 0xea61}, {0x10c4, 0x8a5b}}
+                         << QStringList();
+    QTest::newRow("blanks and capitals") << " 10C4:EA61 ,\t1:2 " << std::vector<UsbId>{{0x10c4, 0xea61}, {1, 2}}
+                                         << QStringList();
     QTest::newRow("bad entries skipped") << "10c4,zz:1,10c4:ea61,:,1:,12345:1,1:2:3,,"
-                                         << std::vector<UsbId>{{0x10c4, 0xea61}};
-    QTest::newRow("sign is no digit") << "+1:2,-1:2,0x1:2" << std::vector<UsbId>{};
-    QTest::newRow("empty") << "" << std::vector<UsbId>{};
+                                         << std::vector<UsbId>{{0x10c4, 0xea61}}
+                                         << QStringList{"10c4", "zz:1", ":", "1:", "12345:1", "1:2:3"};
+    QTest::newRow("sign is no digit") << "+1:2,-1:2,0x1:2" << std::vector<UsbId>{}
+                                      << QStringList{"+1:2", "-1:2", "0x1:2"};
+    QTest::newRow("mistyped") << " bogus , 10c4ea61,10c4:8a5b" << std::vector<UsbId>{{0x10c4, 0x8a5b}}
+                              << QStringList{"bogus", "10c4ea61"};
+    QTest::newRow("blank entries pass quietly") << " , ,\t," << std::vector<UsbId>{} << QStringList();
+    QTest::newRow("empty") << "" << std::vector<UsbId>{} << QStringList();
 }
 
 void TestHardwareBackend::idList()
 {
     QFETCH(QString, text);
     QFETCH(std::vector<UsbId>, ids);
-    QVERIFY(usb::ParseUsbIds(text.toStdString()) == ids);
+    QFETCH(QStringList, ignored);
+    std::vector<std::string> skipped;
+    QVERIFY(usb::ParseUsbIds(text.toStdString(), &skipped) == ids);
+    QStringList named;
+    for (const std::string& entry : skipped)
+        named << QString::fromStdString(entry);
+    QCOMPARE(named, ignored);
 }
 
 void TestHardwareBackend::idListFromTheEnvironment()
@@ -174,6 +209,24 @@ void TestHardwareBackend::idListFromTheEnvironment()
     QVERIFY(usb::ListedUsbIds().empty());
     qputenv("QUELTA_USB_IDS", "10c4:8a5b");
     QVERIFY((usb::ListedUsbIds() == std::vector<UsbId>{{0x10c4, 0x8a5b}}));
+
+    // Mistyped entries are named once on stderr, however often the library
+    // is set up again and counts its devices.
+    QTemporaryDir folder;
+    const QByteArray savedFolder = qgetenv("QUELTA_USB_DIR");
+    qputenv("QUELTA_USB_DIR", folder.path().toLocal8Bit());
+    qputenv("QUELTA_USB_IDS", "bogus, 10c4ea61");
+    const QByteArray said = Stderr([] {
+        for (int i = 0; i < 3; ++i) {
+            usb::SetBackend(nullptr);
+            QCOMPARE(Count(), 0u);
+            QCOMPARE(Count(), 0u);
+        }
+        QVERIFY(usb::ListedUsbIds().empty());
+    });
+    QCOMPARE(said, QByteArray("QUELTA_USB_IDS: ignored \"bogus\", \"10c4ea61\" (each entry is vvvv:pppp, hexadecimal, "
+                              "as in 10c4:ea61)\n"));
+    savedFolder.isNull() ? qunsetenv("QUELTA_USB_DIR") : qputenv("QUELTA_USB_DIR", savedFolder);
     if (wasSet)
         qputenv("QUELTA_USB_IDS", saved);
     else
@@ -236,6 +289,8 @@ void TestHardwareBackend::strings_data()
                                  << "1-2";
     QTest::newRow("behind a hub") << QByteArray("wv3m0~") << 3 << QByteArray("\x01\x04") << HostResult::Ok
                                   << "wv3m0~" << "3-1.4";
+    QTest::newRow("NUL inside the serial") << QByteArray("3959\0X", 6) << 1 << QByteArray("\x02") << HostResult::Ok
+                                           << "3959" << "1-2";
     QTest::newRow("no serial descriptor") << QByteArray() << 2 << QByteArray("\x07") << HostResult::Ok
                                           << "<failed>" << "2-7";
     QTest::newRow("no permission") << QByteArray("3959") << 1 << QByteArray("\x02") << HostResult::Access
@@ -269,6 +324,13 @@ void TestHardwareBackend::stringDescriptorDecoding_data()
     QTest::newRow("length past the data") << QByteArray("\x40\x03" "A\0" "B", 5) << true << QByteArray("A");
     QTest::newRow("data past the length") << QByteArray("\x04\x03" "A\0" "B\0", 6) << true << QByteArray("A");
     QTest::newRow("empty string") << QByteArray("\x02\x03", 2) << true << QByteArray();
+    // Ends at the first NUL, so that NUL padding reads (and is found) as
+    // the plain serial.
+    QTest::newRow("NUL inside") << QByteArray("\x0e\x03" "3\0" "9\0" "5\0" "9\0" "\0\0" "X\0", 14) << true
+                                << QByteArray("3959");
+    QTest::newRow("NUL padding") << QByteArray("\x0e\x03" "3\0" "9\0" "5\0" "9\0" "\0\0" "\0\0", 14) << true
+                                 << QByteArray("3959");
+    QTest::newRow("NUL first") << QByteArray("\x06\x03" "\0\0" "A\0", 6) << true << QByteArray();
     QTest::newRow("wrong type") << QByteArray("\x04\x02" "A\0", 4) << false << QByteArray();
     QTest::newRow("length below 2") << QByteArray("\x01\x03" "A\0", 4) << false << QByteArray();
     QTest::newRow("too short") << QByteArray("\x04", 1) << false << QByteArray();

@@ -119,6 +119,8 @@ void TestSocketBackend::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     qputenv("QUELTA_USB_DIR", dir_->path().toLocal8Bit());
+    // Run by hand too, the default backend stays off a plugged-in box.
+    qputenv("QUELTA_USB_IDS", "");
     usb::SetBackend(nullptr);
     UsbSetTimeouts(kUsbDefaultReadTimeoutMs, kUsbDefaultWriteTimeoutMs);
 }
