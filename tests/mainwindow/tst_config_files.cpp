@@ -128,6 +128,8 @@ private slots:
     void exportCancelledOrUnopenable_data();
     void exportCancelledOrUnopenable();
     void exportReadsAndStatusSection();
+    void exportRefusedEdidPrepare_data();
+    void exportRefusedEdidPrepare();
     void exportInputLines_data();
     void exportInputLines();
     void exportBoxTextsCannotForgeLines();
@@ -356,6 +358,40 @@ void TestConfigFiles::exportReadsAndStatusSection() {
     QVERIFY(!file.contains('\r'));
     QCOMPARE(f.window->messages.last(), Message("File saved", 2000));
     QCOMPARE(PollTimerRunning, 1);
+}
+
+void TestConfigFiles::exportRefusedEdidPrepare_data() {
+    QTest::addColumn<int>("opcode");
+    QTest::addColumn<QByteArray>("marker");
+    QTest::newRow("RX0, B7") << 0xB7 << QByteArray("#RX0 EDID");
+    QTest::newRow("RX1, B8") << 0xB8 << QByteArray("#RX1 EDID");
+    QTest::newRow("TX0, B5") << 0xB5 << QByteArray("#TX0 EDID");
+    QTest::newRow("TX1, B6") << 0xB6 << QByteArray("#TX1 EDID");
+}
+
+// An EDID whose prepare the box refuses has its marker and no lines, not the
+// EDID that the read before it left behind.
+void TestConfigFiles::exportRefusedEdidPrepare() {
+    QFETCH(int, opcode);
+    QFETCH(QByteArray, marker);
+    WindowOnBox f(1);
+    boxsim::Fault fault;
+    fault.target.direction = 0x10;
+    fault.target.opcode = uint8_t(opcode);
+    fault.kind = boxsim::FaultKind::WrongEcho;
+    f.box().faults().add(fault);
+    const QList<QByteArray> lines = Lines(exportFile(f));
+    for (const QByteArray edid : {"#RX0 EDID", "#RX1 EDID", "#TX0 EDID", "#TX1 EDID"}) {
+        const qsizetype at = lines.indexOf(edid);
+        QVERIFY2(at > 0, edid.constData());
+        // The hex lines run to the empty line before the next marker or the trailer.
+        qsizetype hexLines = 0;
+        while (at + 1 + hexLines < lines.size() && !lines[at + 1 + hexLines].isEmpty())
+            ++hexLines;
+        QCOMPARE(hexLines, edid == marker ? 0 : 16);
+    }
+    QCOMPARE(f.window->messages.count(Message("Error Writing values", 4000)), 1);
+    QCOMPARE(f.window->messages.last(), Message("File saved", 2000));
 }
 
 void TestConfigFiles::exportInputLines_data() {
