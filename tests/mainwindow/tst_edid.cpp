@@ -398,6 +398,7 @@ private slots:
         QCOMPARE(f->prompt.dialogs[0].caption, QStringLiteral("Save File"));
         QCOMPARE(f->prompt.dialogs[0].dir, QStringLiteral("QUELTA_edid0.bin"));
         QCOMPARE(f->prompt.dialogs[0].filter, QStringLiteral("Binary file (*.bin)"));
+        QCOMPARE(f->prompt.dialogs[0].defaultSuffix, QString());
         QFile file(name);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray(reinterpret_cast<const char*>(image.data()), 256));
