@@ -58,7 +58,7 @@ using Pages = std::array<PageReply, kExportPageCount>;
 
 // A text field of a page as one line's data.
 QByteArray Field(const PageReply& reply, size_t offset, size_t maxChars) {
-    return config::LineSafeText(ReplyText(reply, offset, maxChars).toLatin1());
+    return ReplyText(reply, offset, maxChars).toLatin1();
 }
 QByteArray StatusField(const PageReply& reply) { return Field(reply, 6, 54); }
 QByteArray AudioField(const PageReply& reply) { return Field(reply, 2, 31); }
