@@ -899,7 +899,7 @@ void TestConfigFiles::importLines_data() {
         {"EdidCustomModeSel copybot", {{10, 1}}, "EdidCustomModeSel copybot", {W(29, 5)}, {{10, 5}}},
         {"EdidCustomModeSel unknown", {{10, 1}}, "EdidCustomModeSel copy", {}, {{10, 1}}},
         {"EdidAudio topmax", {{14, 1}}, "EdidAudio topmax", {W(34, 5)}, {{14, 5}}},
-        {"EdidAudio 5.1 has no effect", {{14, 3}}, "EdidAudio 5.1", {}, {{14, 3}}},
+        {"EdidAudio 5.1 gives code 0", {{14, 3}}, "EdidAudio 5.1", {W(34, 0)}, {{14, 0}}},
         {"InputPort bot twice", {}, "InputPort bot\nInputPort bot", {W(25, 1), W(25, 1)}, {}},
         {"InputPort swap", {}, "InputPort swap", {W(25, 4)}, {}},
         {"InputPort matrix", {}, "InputPort matrix", {}, {}},
