@@ -7,6 +7,3 @@
 QDateTime ConfigFileTime();
 // Null restores the system's clock.
 void SetConfigFileTime(std::function<QDateTime()> now);
-
-// A file name typed without a suffix gets ".txt", the type the dialog offers.
-QString WithTextSuffix(const QString& name);

@@ -2,7 +2,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -59,7 +58,7 @@ using Pages = std::array<PageReply, kExportPageCount>;
 
 // A text field of a page as one line's data.
 QByteArray Field(const PageReply& reply, size_t offset, size_t maxChars) {
-    return config::LineSafeText(ReplyText(reply, offset, maxChars).toLatin1());
+    return ReplyText(reply, offset, maxChars).toLatin1();
 }
 QByteArray StatusField(const PageReply& reply) { return Field(reply, 6, 54); }
 QByteArray AudioField(const PageReply& reply) { return Field(reply, 2, 31); }
@@ -234,20 +233,14 @@ void WriteSettingsLines(Lines& out, QWidget* window, Ui_MainWindow& ui) {
 
 }  // namespace
 
-QString WithTextSuffix(const QString& name) {
-    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
-        return name;
-    return name + QStringLiteral(".txt");
-}
-
 void MainWindow::SaveParvelinEpStateToFile() {
     ClearEdidTextBuffer();
     ExportConfigFile();
 }
 
 bool MainWindow::ExportConfigFile() {
-    const QString name = WithTextSuffix(WindowPrompt().saveFileName(
-        this, tr("Save file"), QString(), tr("Text Files (*.txt);;All files (*.*)")));
+    const QString name = WindowPrompt().saveFileName(this, tr("Save file"), QString(),
+                                                     tr("Text Files (*.txt);;All files (*.*)"), QStringLiteral("txt"));
     QSaveFile file(name);
     if (name.isEmpty() || !file.open(QIODevice::WriteOnly)) {
         showStatusMessage(tr("Cannot save file"), 4000);

@@ -49,9 +49,9 @@ QByteArray Decimal(int value);
 // "%1.4f" for a "Min Brightness" threshold, else the value cut toward zero.
 QByteArray Threshold(double value, bool fraction);
 
-// A text from the box, or a custom byte string, as one line's data: control
-// characters (below 0x20, and 0x7F) become "." so that no text can break a
-// line or forge one.
+// A text from the box (every label shows it so too), or a custom byte string,
+// as one line's data: control characters (below 0x20, and 0x7F) become "." so
+// that no text can break a line or forge one.
 QByteArray LineSafeText(const QByteArray& text);
 // A custom byte string's value: its first 199 characters, white space left
 // out, then line-safe.

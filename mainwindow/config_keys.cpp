@@ -48,7 +48,8 @@ const std::array<MirroredCode, 5> kMirroredCodes = {{
     {"EdidCustomModeSel", &kEdidModeWords, std::nullopt, 29, 10},
     // "none" is what the export writes for 0; any other word means 0 too.
     {"EdidHdr", &kEdidHdrWords, 0, 38, 18},
-    {"EdidAudio", &kEdidAudioWords, std::nullopt, 34, 14},
+    // The export writes no line for 0; any word not in the list means 0.
+    {"EdidAudio", &kEdidAudioWords, 0, 34, 14},
 }};
 
 const std::array<DolbyVisionFlag, 3> kDolbyVisionFlags = {{

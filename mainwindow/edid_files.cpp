@@ -68,7 +68,7 @@ bool MainWindow::SaveEdidFile() {
         return false;
     }
     const QString name = WindowPrompt().saveFileName(this, tr("Save File"), QStringLiteral("QUELTA_edid0.bin"),
-                                                     tr("Binary file (*.bin)"));
+                                                     tr("Binary file (*.bin)"), QString());
     if (name.isEmpty())
         return false;
     // Written whole or not at all: the old file stays until the commit.

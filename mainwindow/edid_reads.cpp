@@ -79,11 +79,12 @@ bool MainWindow::WaitWhileEdidBusy() {
         if ((reply[1] & 0x01) == 0)
             return true;
     }
+    // A box still busy fails the read as a failed poll does, and says so.
+    showStatusMessage(tr("Error Reading values"), 4000);
     return false;
 }
 
 bool MainWindow::ReadEdidBlocks() {
-    ClearEdidTextBuffer();
     size_t length = 0;
     for (int offset = 0; offset < int(kEdidImageSize); offset += int(kEdidBytesPerLine)) {
         on_ProgressChange(offset, kReadProgressMaximum);
@@ -106,7 +107,11 @@ void MainWindow::ShowEdidTextBuffer() {
     ui->EDIDtext->setPlainText(QString::fromLatin1(EdidTextBuffer));
 }
 
+// Every read empties the buffer before its prepare, so that a read the box
+// refuses leaves nothing of an earlier one for the export to write under this
+// read's marker.
 bool MainWindow::ReadCurrentEdid() {
+    ClearEdidTextBuffer();
     ReadyProgressBar();
     if (!PrepareEdid(kOpcodeCurrentEdid))
         return false;
@@ -119,6 +124,7 @@ bool MainWindow::ReadCurrentEdid() {
 }
 
 bool MainWindow::ReadPortEdid(uint8_t opcode, const QString& message, bool show) {
+    ClearEdidTextBuffer();
     ReadyProgressBar();
     if (!PrepareEdid(opcode))
         return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config_file.h"
 #include "hex_byte_list_format.h"
 
 namespace {
@@ -14,10 +15,10 @@ constexpr size_t kStatusTextStart = 6;
 
 QString ReplyText(const PageReply& reply, size_t offset, size_t maxChars)
 {
-    QString text;
+    QByteArray text;
     for (size_t i = offset; i < reply.size() && i - offset < maxChars && reply[i] != 0; ++i)
-        text += QLatin1Char(static_cast<char>(reply[i]));
-    return text;
+        text += static_cast<char>(reply[i]);
+    return QString::fromLatin1(config::LineSafeText(text));
 }
 
 QString FirmwareText(const PageReply& reply)

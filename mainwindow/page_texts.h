@@ -13,7 +13,9 @@ constexpr size_t kPageReplySize = 64;
 using PageReply = std::array<uint8_t, kPageReplySize>;
 
 // Latin-1 text from `offset` to its first zero byte, at most `maxChars`
-// characters and never past the area.
+// characters and never past the area. Control characters come as ".", as the
+// configuration file writes them, so that a box text stays on one line in a
+// label as in a file.
 QString ReplyText(const PageReply& reply, size_t offset, size_t maxChars = kPageReplySize);
 
 // Page 0: the text when it begins with "FW", else empty.

@@ -40,9 +40,18 @@ public:
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);
     }
 
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter) override {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         const QString& defaultSuffix) override {
+        QFileDialog dialog(parent, caption, dir, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(defaultSuffix);
+        // A desktop's own dialog asks about the name as typed and gets the
+        // suffix only afterwards; Qt's asks about the file it will write.
+        if (!defaultSuffix.isEmpty())
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.selectedFiles().value(0);
     }
 };
 

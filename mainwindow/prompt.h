@@ -23,8 +23,11 @@ public:
     // An empty name when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
+    // The dialog adds `defaultSuffix` (no dot; empty: none) to a name typed
+    // without one before it asks whether to replace an existing file, so the
+    // question names the file that will be written.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter) = 0;
+                                 const QString& filter, const QString& defaultSuffix) = 0;
 };
 
 // Qt's own dialogs unless a test has installed another.

@@ -20,6 +20,7 @@ public:
         QString caption;
         QString dir;
         QString filter;
+        QString defaultSuffix = QString();
     };
 
     ScriptedPrompt() { SetWindowPrompt(this); }
@@ -42,8 +43,9 @@ public:
     QString openFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override {
         return fileName({false, caption, dir, filter});
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override {
-        return fileName({true, caption, dir, filter});
+    QString saveFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter,
+                         const QString& defaultSuffix) override {
+        return fileName({true, caption, dir, filter, defaultSuffix});
     }
 
     std::vector<Shown> shown;

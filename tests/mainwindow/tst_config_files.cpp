@@ -4,10 +4,14 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QTextEdit>
 
@@ -128,6 +132,8 @@ private slots:
     void exportCancelledOrUnopenable_data();
     void exportCancelledOrUnopenable();
     void exportReadsAndStatusSection();
+    void exportRefusedEdidPrepare_data();
+    void exportRefusedEdidPrepare();
     void exportInputLines_data();
     void exportInputLines();
     void exportBoxTextsCannotForgeLines();
@@ -137,7 +143,8 @@ private slots:
     void exportControls();
     void exportEmptyComboBoxes();
     void exportKeyOrder();
-    void exportAddsTxt();
+    void exportAsksAboutTheFileItWrites();
+    void exportTakesTheNameAsGiven();
     void exportWithoutBox();
     void importUnopenable_data();
     void importUnopenable();
@@ -292,6 +299,7 @@ void TestConfigFiles::exportCancelledOrUnopenable() {
     QCOMPARE(f.prompt.dialogs[0].caption, QString("Save file"));
     QCOMPARE(f.prompt.dialogs[0].dir, QString());
     QCOMPARE(f.prompt.dialogs[0].filter, QString("Text Files (*.txt);;All files (*.*)"));
+    QCOMPARE(f.prompt.dialogs[0].defaultSuffix, QString("txt"));
 }
 
 // The sixteen page reads in their order, then the header and status lines.
@@ -356,6 +364,40 @@ void TestConfigFiles::exportReadsAndStatusSection() {
     QVERIFY(!file.contains('\r'));
     QCOMPARE(f.window->messages.last(), Message("File saved", 2000));
     QCOMPARE(PollTimerRunning, 1);
+}
+
+void TestConfigFiles::exportRefusedEdidPrepare_data() {
+    QTest::addColumn<int>("opcode");
+    QTest::addColumn<QByteArray>("marker");
+    QTest::newRow("RX0, B7") << 0xB7 << QByteArray("#RX0 EDID");
+    QTest::newRow("RX1, B8") << 0xB8 << QByteArray("#RX1 EDID");
+    QTest::newRow("TX0, B5") << 0xB5 << QByteArray("#TX0 EDID");
+    QTest::newRow("TX1, B6") << 0xB6 << QByteArray("#TX1 EDID");
+}
+
+// An EDID whose prepare the box refuses has its marker and no lines, not the
+// EDID that the read before it left behind.
+void TestConfigFiles::exportRefusedEdidPrepare() {
+    QFETCH(int, opcode);
+    QFETCH(QByteArray, marker);
+    WindowOnBox f(1);
+    boxsim::Fault fault;
+    fault.target.direction = 0x10;
+    fault.target.opcode = uint8_t(opcode);
+    fault.kind = boxsim::FaultKind::WrongEcho;
+    f.box().faults().add(fault);
+    const QList<QByteArray> lines = Lines(exportFile(f));
+    for (const QByteArray edid : {"#RX0 EDID", "#RX1 EDID", "#TX0 EDID", "#TX1 EDID"}) {
+        const qsizetype at = lines.indexOf(edid);
+        QVERIFY2(at > 0, edid.constData());
+        // The hex lines run to the empty line before the next marker or the trailer.
+        qsizetype hexLines = 0;
+        while (at + 1 + hexLines < lines.size() && !lines[at + 1 + hexLines].isEmpty())
+            ++hexLines;
+        QCOMPARE(hexLines, edid == marker ? 0 : 16);
+    }
+    QCOMPARE(f.window->messages.count(Message("Error Writing values", 4000)), 1);
+    QCOMPARE(f.window->messages.last(), Message("File saved", 2000));
 }
 
 void TestConfigFiles::exportInputLines_data() {
@@ -629,19 +671,75 @@ void TestConfigFiles::exportKeyOrder() {
     QCOMPARE(keys, expected);
 }
 
-void TestConfigFiles::exportAddsTxt() {
+// Qt's own save dialog, as the program shows it: typing "report" where
+// report.txt exists asks about report.txt, and declining leaves it as it was.
+void TestConfigFiles::exportAsksAboutTheFileItWrites() {
     WindowOnBox f(1);
-    f.prompt.expectFileName(path("typed"));
+    QFile existing(path("report.txt"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("kept\n");
+    existing.close();
+
+    // Each step runs from the dialog's own event loop; one that never comes
+    // closes what is open instead of blocking the test.
+    int step = 0;
+    int ticks = 0;
+    QString suffix;
+    QString question;
+    std::function<void()> drive = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (step == 0 && dialog) {
+            step = 1;
+            suffix = dialog->defaultSuffix();
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(QStringLiteral("report"));
+            QTimer::singleShot(0, drive);
+            static_cast<QDialog*>(dialog)->accept();  // asks, inside
+        } else if (step == 1 && box) {
+            step = 2;
+            question = box->text();
+            QTimer::singleShot(0, drive);
+            box->button(QMessageBox::No)->click();
+        } else if (step == 2 && dialog) {
+            step = 3;
+            dialog->reject();
+        } else if (++ticks > 1000) {
+            step = -1;
+            if (modal) {
+                QTimer::singleShot(0, drive);
+                modal->close();
+            }
+        } else {
+            QTimer::singleShot(0, drive);
+        }
+    };
+    SetWindowPrompt(nullptr);
+    QTimer::singleShot(0, drive);
     QMetaObject::invokeMethod(f.window.get(), "SaveParvelinEpStateToFile");
-    QVERIFY(QFile::exists(path("typed.txt")));
-    QVERIFY(!QFile::exists(path("typed")));
-    f.prompt.expectFileName(path("named.cfg"));
-    QMetaObject::invokeMethod(f.window.get(), "SaveParvelinEpStateToFile");
-    QVERIFY(QFile::exists(path("named.cfg")));
-    // A name that Latin-1 cannot hold is kept as it is.
-    f.prompt.expectFileName(path("Übersicht_設定.txt"));
-    QMetaObject::invokeMethod(f.window.get(), "SaveParvelinEpStateToFile");
-    QVERIFY(QFile::exists(path("Übersicht_設定.txt")));
+    SetWindowPrompt(&f.prompt);
+
+    QCOMPARE(step, 3);
+    QCOMPARE(suffix, QStringLiteral("txt"));
+    QCOMPARE(question.section('\n', 0, 0), QStringLiteral("report.txt already exists."));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("kept\n"));
+    QVERIFY(!QFile::exists(path("report")));
+    QCOMPARE(f.window->messages, (QList<Message>{{"Cannot save file", 4000}}));
+    QVERIFY(f.requests().empty());
+}
+
+// The export writes the name the dialog gives, its own suffix kept and never
+// passed through Latin-1.
+void TestConfigFiles::exportTakesTheNameAsGiven() {
+    WindowOnBox f(1);
+    for (const QString& name : {QStringLiteral("named.cfg"), QStringLiteral("Übersicht_設定.txt")}) {
+        f.prompt.expectFileName(dir.filePath(name));
+        QMetaObject::invokeMethod(f.window.get(), "SaveParvelinEpStateToFile");
+        QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    }
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("named.cfg.txt"))));
 }
 
 // Without a box the file is still written, from the mirror and the controls.
@@ -801,7 +899,7 @@ void TestConfigFiles::importLines_data() {
         {"EdidCustomModeSel copybot", {{10, 1}}, "EdidCustomModeSel copybot", {W(29, 5)}, {{10, 5}}},
         {"EdidCustomModeSel unknown", {{10, 1}}, "EdidCustomModeSel copy", {}, {{10, 1}}},
         {"EdidAudio topmax", {{14, 1}}, "EdidAudio topmax", {W(34, 5)}, {{14, 5}}},
-        {"EdidAudio 5.1 has no effect", {{14, 3}}, "EdidAudio 5.1", {}, {{14, 3}}},
+        {"EdidAudio 5.1 gives code 0", {{14, 3}}, "EdidAudio 5.1", {W(34, 0)}, {{14, 0}}},
         {"InputPort bot twice", {}, "InputPort bot\nInputPort bot", {W(25, 1), W(25, 1)}, {}},
         {"InputPort swap", {}, "InputPort swap", {W(25, 4)}, {}},
         {"InputPort matrix", {}, "InputPort matrix", {}, {}},

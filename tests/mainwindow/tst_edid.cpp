@@ -205,7 +205,8 @@ private slots:
         QCOMPARE(bar()->maximum(), 255);
     }
 
-    // A prepare the box does not take: no block read follows.
+    // A prepare the box does not take: no block read follows, and nothing of
+    // an earlier read is left for the export to write under this read's marker.
     void prepareNotAcknowledged_data() {
         QTest::addColumn<Read>("read");
         QTest::addColumn<int>("opcode");
@@ -227,7 +228,7 @@ private slots:
         QVERIFY(!read(*f->window));
         QCOMPARE(requests(), (std::vector<Bytes>{Request({0x10, 0x01, opcode})}));
         QCOMPARE(f->window->messages, (QList<Message>{{"Error Writing values", 4000}}));
-        QCOMPARE(QString::fromLatin1(EdidTextBuffer), QStringLiteral("earlier"));
+        QCOMPARE(qstrlen(EdidTextBuffer), size_t(0));
         QCOMPARE(view()->toPlainText(), QStringLiteral("kept"));
     }
 
@@ -266,11 +267,9 @@ private slots:
         QCOMPARE(f->clock.slept() - sleptBefore, uint64_t(100 + 10 * polls));
         const QString expected = Hex(Of(f->box().state().presentedEdid[1]));
         QCOMPARE(view()->toPlainText(), read ? expected : QStringLiteral("kept"));
-        QList<Message> messages;
-        if (pollFails)
-            messages.append({"Error Reading values", 4000});
-        if (read)
-            messages.append({"EDID values read.", 2000});
+        // A failed poll and a box still busy after the last poll fail the read alike.
+        const QList<Message> messages = {read ? Message("EDID values read.", 2000)
+                                              : Message("Error Reading values", 4000)};
         QCOMPARE(f->window->messages, messages);
     }
 
@@ -399,6 +398,7 @@ private slots:
         QCOMPARE(f->prompt.dialogs[0].caption, QStringLiteral("Save File"));
         QCOMPARE(f->prompt.dialogs[0].dir, QStringLiteral("QUELTA_edid0.bin"));
         QCOMPARE(f->prompt.dialogs[0].filter, QStringLiteral("Binary file (*.bin)"));
+        QCOMPARE(f->prompt.dialogs[0].defaultSuffix, QString());
         QFile file(name);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray(reinterpret_cast<const char*>(image.data()), 256));

@@ -212,6 +212,41 @@ private slots:
         QCOMPARE(Label(f, "lblTx0Info"), QStringLiteral("TX0: <b>4K</b><img src=x>"));
         QCOMPARE(Label(f, "lblTx0Sink"), QStringLiteral("<h1>TV</h1>"));
     }
+
+    // A box text with line breaks or tabs stays on its label's one line: its
+    // control characters show as ".", as the export writes them.
+    void boxTextsStayOnOneLine() {
+        WindowOnBox f(1);
+        struct Row {
+            const char* label;
+            unsigned page;
+            size_t replyAt;
+            QByteArray text;
+            QString shown;
+        };
+        const Row rows[] = {
+            {"lblFwVer", 0, 2, "FW\n1.2\r\t3", "FW.1.2..3"},
+            {"lblRx0Info", 2, 6, "rx1\rback", "RX1: rx1.back"},
+            {"lblRx1Info", 1, 6, "rx0\nline2", "RX0: rx0.line2"},
+            {"lblAudInfo", 4, 2, "aud1\tpcm", "RX1-AUD: aud1.pcm"},
+            {"lblAudInfo1", 3, 2, "aud0\n\n", "RX0-AUD: aud0.."},
+            {"lblTx0Info", 5, 6, "tx0\r\n", "TX0: tx0.."},
+            {"lblTx1Info", 6, 6, "tx1\t\x7f", "TX1: tx1.."},
+            {"lblTx0Sink", 7, 10, "sink\n0", "sink.0"},
+            {"lblTx1Sink", 8, 10, "sink\t1", "sink.1"},
+            // Vendor name at reply byte 6, product description at 14.
+            {"lblSpdIf", 17, 6, QByteArray("ven\nd\0\0\0pro\rd", 13), "Source Info: ven.d pro.d"},
+        };
+        for (const Row& row : rows)
+            PutText(f, row.page, row.replyAt, row.text);
+        f.box().state().block[0] = 3;  // MATRIX THRU fills all four input labels
+        // The firmware text is read at start-up only.
+        f.window.reset();
+        DeviceReady = 0;
+        f.window = std::make_unique<RecordingWindow>();
+        for (const Row& row : rows)
+            QCOMPARE(Label(f, row.label), row.shown);
+    }
 };
 
 QTEST_MAIN(TestStatus)
