@@ -17,8 +17,9 @@ namespace {
 
 constexpr char kRunStillActive[] = "The firmware update is still running. Please wait until it has ended.";
 
-// Moves `box` off every other box on screen (the run's own come up centred,
-// as would this one), below it where there is room, else above it.
+// Moves `box` off every other box on screen (the run's own come up centred
+// over the window, as would this one), below it where there is room, else
+// above it.
 void PlaceApart(QWidget* box)
 {
     const QRect screen = box->screen() ? box->screen()->availableGeometry() : QRect();
