@@ -15,6 +15,9 @@
 namespace updater {
 namespace {
 
+// Read and written on the GUI thread only.
+QPointer<QWidget> over;
+
 // Shows the box and calls `done` once, with the answer, when it goes.
 void Present(QMessageBox* box, std::function<void(bool)> done)
 {
@@ -51,8 +54,11 @@ bool ShowModeless(QMessageBox* box)
 bool Show(QMessageBox::Icon icon, const std::string& caption, const std::string& text,
           QMessageBox::StandardButtons buttons)
 {
+    // A parent makes the box a dialog transient for the window; Present
+    // keeps it without modality.
     auto make = [=] {
-        return new QMessageBox(icon, QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()), buttons);
+        return new QMessageBox(icon, QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()), buttons,
+                               over);
     };
     if (!qApp) {
         // Nothing can be shown without an application; do not lose the text.
@@ -70,8 +76,9 @@ bool Show(QMessageBox::Icon icon, const std::string& caption, const std::string&
 
 }  // namespace
 
-void InstallRunBoxes()
+void InstallRunBoxes(QWidget* window)
 {
+    over = window;
     platform::SetOwnerlessWarning(
         [](const std::string& text) { Show(QMessageBox::Warning, " ", text, QMessageBox::Ok); });
     SetQuestion([](const std::string& caption, const std::string& text) {

@@ -10,8 +10,8 @@ namespace updater {
 int UpdaterMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    InstallRunBoxes();
     UpdaterWindow window;
+    InstallRunBoxes(&window);
     window.show();
     window.paintStartUpLines();
     return app.exec();

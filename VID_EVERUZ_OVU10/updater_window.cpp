@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 
 #include "about_dialog.h"
 #include "line_canvas.h"
@@ -17,19 +18,28 @@ namespace {
 
 constexpr char kRunStillActive[] = "The firmware update is still running. Please wait until it has ended.";
 
-// Moves `box` off every other box on screen (the run's own come up centred,
-// as would this one), below it where there is room, else above it.
+// Moves `box` off every other box on screen (the run's own come up centred
+// over the window, as would this one), below it where there is room, else
+// above it.
 void PlaceApart(QWidget* box)
 {
     const QRect screen = box->screen() ? box->screen()->availableGeometry() : QRect();
     for (QWidget* other : QApplication::topLevelWidgets()) {
         if (other == box || !other->isVisible() || !qobject_cast<QMessageBox*>(other)) continue;
         const QRect taken = other->frameGeometry();
-        if (!box->frameGeometry().intersects(taken)) continue;
-        // A window's position is that of its frame.
-        const int height = box->frameGeometry().height();
-        const bool roomBelow = screen.isEmpty() || taken.bottom() + 1 + height <= screen.bottom() + 1;
-        box->move(box->x(), roomBelow ? taken.bottom() + 1 : taken.top() - height);
+        // A box shown a moment ago has no frame yet as far as Qt knows; the
+        // window manager gives it the frame it gave the other.
+        const QRect inner = box->geometry();
+        const int above = std::max(inner.top() - box->frameGeometry().top(), other->geometry().top() - taken.top());
+        const int below =
+            std::max(box->frameGeometry().bottom() - inner.bottom(), taken.bottom() - other->geometry().bottom());
+        const QRect outer = inner.adjusted(0, -above, 0, below);
+        if (!outer.intersects(taken)) continue;
+        const bool roomBelow = screen.isEmpty() || taken.bottom() + 1 + outer.height() <= screen.bottom() + 1;
+        const int top = roomBelow ? taken.bottom() + 1 : taken.top() - outer.height();
+        // Placed by its inner edge: a move by the frame's edge would take the
+        // frame not reported yet as none, and put it over the other box.
+        box->setGeometry(QRect(QPoint(inner.x(), top + above), inner.size()));
     }
 }
 

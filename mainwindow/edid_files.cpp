@@ -50,7 +50,7 @@ bool MainWindow::FixEdidChecksums() {
     }
     if (!ChecksumsMatch(image)) {
         const auto answer = WindowPrompt().detailedQuestion(
-            nullptr, QString(), QStringLiteral("The EDID Checksum is not correct."),
+            this, QString(), QStringLiteral("The EDID Checksum is not correct."),
             QStringLiteral("Do you want to calculate a new checksum?"));
         if (answer != QMessageBox::Yes)
             return false;
@@ -125,7 +125,7 @@ bool MainWindow::UploadEdid() {
     }
     const uint8_t table = uint8_t(ui->cmBEdid->currentIndex() + 1);
     if (!ChecksumsMatch(image)) {
-        const auto answer = WindowPrompt().detailedQuestion(nullptr, tr("QUELTA Utility"),
+        const auto answer = WindowPrompt().detailedQuestion(this, tr("QUELTA Utility"),
                                                             QStringLiteral("The EDID Checksum is not correct."),
                                                             QStringLiteral("Write anyway?"));
         if (answer != QMessageBox::Yes)

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -51,6 +52,18 @@ QList<QMessageBox*> BoxesShowing(const QString& text)
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->text() == text)
             found << box;
     return found;
+}
+
+// A run's box blocks nothing, yet the window manager keeps it above the
+// window, over which it opens: a click on the window cannot bury it.
+void CheckAboveWindow(QMessageBox* box, UpdaterWindow& window)
+{
+    QCOMPARE(box->parentWidget(), &window);
+    QVERIFY(box->isWindow());
+    QVERIFY(box->windowHandle());
+    QCOMPARE(box->windowHandle()->transientParent(), window.windowHandle());
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QVERIFY(window.frameGeometry().contains(box->frameGeometry().center()));
 }
 
 QMenu* HelpMenu(UpdaterWindow& window)
@@ -242,23 +255,21 @@ private slots:
         auto bus = std::make_shared<ScriptedBus>();
         usb::SetBackend(bus);
         platform::FakeClock clock(1000, 1);
-        InstallRunBoxes();
         {
             UpdaterWindow window;
+            InstallRunBoxes(&window);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.MainWndProc(kCommandUpdate);
             QTRY_COMPARE(BoxesShowing(kNoBox).size(), 1);
             QMessageBox* box = BoxesShowing(kNoBox).value(0);
-            QCOMPARE(box->parentWidget(), nullptr);
+            CheckAboveWindow(box, window);
             QCOMPARE(box->windowTitle(), QString(" "));
             QCOMPARE(box->icon(), QMessageBox::Warning);
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
             QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
             CheckMenuUsable(window);
-            // The window in the middle of the screen, where the box came up.
-            window.move(box->frameGeometry().center() - window.rect().center());
             QVERIFY(!window.close());
             QVERIFY(!window.close());
             QCOMPARE(BoxesShowing(kStillRunning).size(), 1);
@@ -294,16 +305,17 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(bool, yes);
-        InstallRunBoxes();
         const QString text = "Are you sure you want to replace device firmware version?";
         {
             UpdaterWindow window;
+            InstallRunBoxes(&window);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             std::atomic<int> answer{-1};
             std::thread worker([&] { answer = AskYesNo("Warning!!", text.toStdString()) ? 1 : 0; });
             QTRY_COMPARE(BoxesShowing(text).size(), 1);
             QMessageBox* box = BoxesShowing(text).value(0);
+            CheckAboveWindow(box, window);
             QCOMPARE(box->windowTitle(), QString("Warning!!"));
             QCOMPARE(box->icon(), QMessageBox::NoIcon);
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));

@@ -14,6 +14,7 @@ public:
         QString title;
         QString text;
         QString informativeText = QString();
+        QWidget* parent = nullptr;
     };
     struct FileDialog {
         bool save;
@@ -30,14 +31,15 @@ public:
     // The name the next file dialog returns; empty: the user cancels.
     void expectFileName(const QString& name) { fileNames_.push_back(name); }
 
-    QMessageBox::StandardButton message(QWidget*, PromptKind kind, const QString& title, const QString& text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        return answer({kind, title, text});
+    QMessageBox::StandardButton message(QWidget* parent, PromptKind kind, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons,
+                                        QMessageBox::StandardButton) override {
+        return answer({kind, title, text, QString(), parent});
     }
 
-    QMessageBox::StandardButton detailedQuestion(QWidget*, const QString& title, const QString& text,
+    QMessageBox::StandardButton detailedQuestion(QWidget* parent, const QString& title, const QString& text,
                                                  const QString& informativeText) override {
-        return answer({PromptKind::Question, title, text, informativeText});
+        return answer({PromptKind::Question, title, text, informativeText, parent});
     }
 
     QString openFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override {

@@ -447,6 +447,8 @@ private slots:
         QCOMPARE(f->prompt.shown.back().title, QString());
         QCOMPARE(f->prompt.shown.back().text, QStringLiteral("The EDID Checksum is not correct."));
         QCOMPARE(f->prompt.shown.back().informativeText, QStringLiteral("Do you want to calculate a new checksum?"));
+        // Over the window, not in the middle of the screen.
+        QCOMPARE(f->prompt.shown.back().parent, static_cast<QWidget*>(f->window.get()));
 
         f->prompt.expectMessage(QMessageBox::Yes);
         QVERIFY(QMetaObject::invokeMethod(f->window.get(), "CalculateChkSum"));
@@ -531,6 +533,7 @@ private slots:
         QCOMPARE(f->prompt.shown[0].title, QStringLiteral("QUELTA Utility"));
         QCOMPARE(f->prompt.shown[0].text, QStringLiteral("The EDID Checksum is not correct."));
         QCOMPARE(f->prompt.shown[0].informativeText, QStringLiteral("Write anyway?"));
+        QCOMPARE(f->prompt.shown[0].parent, static_cast<QWidget*>(f->window.get()));
 
         f->prompt.expectMessage(QMessageBox::Yes);
         QVERIFY(f->window->UploadEdid());
