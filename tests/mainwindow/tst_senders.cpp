@@ -412,6 +412,9 @@ const std::vector<NoItemRow>& NoItemRows() {
          {MacroBut({{1, 0x02}})}, {kMacroWritten}},
         {"macro, imported HDR10-Rec709", {Import("JvcMacro38 8\n")}, {MacroBut({{38, 0x08}})},
          {kImportLine, kMacroWritten, kImportDone}},
+        // As the export writes the box with no item shown.
+        {"macro, imported delay", {Import("JvcMacro28 12\nJvcMacro38 -1\n")}, {MacroBut({{28, 0x0C}})},
+         {kImportLine, kImportLine, kMacroWritten, kImportDone}},
         // Without the page the box's code is unknown: nothing goes out, and the user is told.
         {"port 1 page never read", {Choose("cmb1080p60Port1Cs", -1), Click("cb4k60ModePort1")}, {},
          {kChooseAnItem, kChooseAnItem}, true},
