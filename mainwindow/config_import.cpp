@@ -255,13 +255,15 @@ bool MainWindow::ImportConfigFile() {
             ui->cbJvcMacroRefresh->setChecked(*bits & 2);
         }
     };
-    // False when the line has no effect: no number, or an index beyond the items.
+    // False when the line holds no number. An index beyond the items leaves
+    // the box as it stands.
     const auto setMacroIndex = [this](const char* box, const QByteArray& value) {
         const auto index = config::LeadingInt(value);
-        QComboBox* combo = Control<QComboBox>(this, box);
-        if (!index || *index < 0 || *index >= combo->count())
+        if (!index)
             return false;
-        combo->setCurrentIndex(*index);
+        QComboBox* combo = Control<QComboBox>(this, box);
+        if (*index >= 0 && *index < combo->count())
+            combo->setCurrentIndex(*index);
         return true;
     };
     const auto macroIndex = [setMacroIndex](const char* box) {
@@ -297,6 +299,8 @@ bool MainWindow::ImportConfigFile() {
     };
     for (size_t i = 0; i + 1 < config::kProjectorModeBoxes.size(); ++i)
         actions["JvcMacro" + QByteArray::number(int(29 + i))] = macroIndex(config::kProjectorModeBoxes[i]);
+    // The export writes -1 for a box showing no item: the macro lines before
+    // it still go out, that box's field as the box holds it.
     actions["JvcMacro38"] = [setMacroIndex, this](const QByteArray& value) {
         if (setMacroIndex(config::kProjectorModeBoxes.back(), value))
             setMacro();

@@ -50,11 +50,17 @@ void MainWindow::setMacro() {
     for (size_t k = 0; k < m.contentPictureMode.size(); ++k)
         m.contentPictureMode[k] = content[k]->currentIndex();
 
-    const auto record = EncodeMacroRecord(m);
-    if (TransferWrite(NamedRequest(0xEF, "macro ", record.data(), record.size())))
+    const auto record = EncodeMacroRecord(m, knownRecords.macro);
+    if (!record) {
+        RefuseRecordWithNoItem();
+        return;
+    }
+    if (TransferWrite(NamedRequest(0xEF, "macro ", record->data(), record->size()))) {
+        knownRecords.macro = *record;
         showStatusMessage(tr("Macro values written"), 4000);
-    else
+    } else {
         showStatusMessage(tr("Error Writing values"), 4000);
+    }
 }
 
 void MainWindow::setJvcRs232() {

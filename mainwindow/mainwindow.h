@@ -6,6 +6,7 @@
 
 #include "devicelink/status_message_sink.h"
 #include "mainwindow/edid_text.h"
+#include "mainwindow/record_encoders.h"
 
 class QCloseEvent;
 class QTimerEvent;
@@ -135,6 +136,7 @@ private:
 
     void RunHexSender(const HexSender& sender);
     void SendScaleParams(int port);
+    void RefuseRecordWithNoItem();
 
     // EDID transfers (edid_reads.cpp).
     void ReadyProgressBar();
@@ -145,6 +147,8 @@ private:
     void ShowEdidTextBuffer();
     void WarnEdid(const QString& text);
 
+    // Where a combo box shows no item, its record field goes back from here.
+    KnownRecords knownRecords;
     QProgressBar* progressBar = nullptr;
     // Kept until the destructor: a nested event loop may still deliver
     // events after the close.

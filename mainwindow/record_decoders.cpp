@@ -4,9 +4,8 @@
 
 namespace {
 
-constexpr size_t kRecordStart = 2;
 // The OSD text runs from record byte 6 to the end of the reply area.
-constexpr size_t kOsdTextStart = kRecordStart + 6;
+constexpr size_t kOsdTextStart = kPageRecordStart + 6;
 
 int BigEndian16(const uint8_t* bytes)
 {
@@ -17,7 +16,7 @@ int BigEndian16(const uint8_t* bytes)
 
 OsdParams DecodeOsdParamRecord(const PageReply& reply)
 {
-    const uint8_t* r = reply.data() + kRecordStart;
+    const uint8_t* r = reply.data() + kPageRecordStart;
     OsdParams p;
     p.enabled = r[0] != 0;
     p.maskEnabled = r[1] != 0;
@@ -42,8 +41,8 @@ OsdParams DecodeOsdParamRecord(const PageReply& reply)
 OsdText DecodeOsdTextRecord(const PageReply& reply)
 {
     OsdText t;
-    const uint8_t count = reply[kRecordStart];
-    t.show = reply[kRecordStart + 1] != 0;
+    const uint8_t count = reply[kPageRecordStart];
+    t.show = reply[kPageRecordStart + 1] != 0;
     // The first character always counts, a zero byte adds nothing.
     const size_t taken = count > 1 ? count : 1;
     for (size_t i = 0; i < taken && kOsdTextStart + i < reply.size(); ++i) {
@@ -56,7 +55,7 @@ OsdText DecodeOsdTextRecord(const PageReply& reply)
 
 MacroSettings DecodeMacroRecord(const PageReply& reply)
 {
-    const uint8_t* r = reply.data() + kRecordStart;
+    const uint8_t* r = reply.data() + kPageRecordStart;
     MacroSettings m;
     m.enabled = r[0] & 1;
     m.sendOnEverySync = (r[0] >> 1) & 1;
@@ -82,7 +81,7 @@ double MacroThresholdShown(int metricIndex, uint16_t threshold)
 
 std::array<ScaleGroup, 4> DecodeScaleParamRecord(const PageReply& reply)
 {
-    const uint8_t* r = reply.data() + kRecordStart;
+    const uint8_t* r = reply.data() + kPageRecordStart;
     std::array<ScaleGroup, 4> groups;
     for (size_t g = 0; g < groups.size(); ++g) {
         const uint8_t* group = r + 4 * g;

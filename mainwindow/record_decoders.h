@@ -3,10 +3,23 @@
 // replies (record byte i is reply byte i + 2) into the values the controls get.
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "page_texts.h"
+
+constexpr size_t kPageRecordStart = 2;
+
+// The record's first N bytes as the page holds them.
+template <size_t N>
+std::array<uint8_t, N> PageRecordBytes(const PageReply& reply)
+{
+    static_assert(kPageRecordStart + N <= kPageReplySize);
+    std::array<uint8_t, N> record;
+    std::copy_n(reply.begin() + kPageRecordStart, N, record.begin());
+    return record;
+}
 
 struct OsdParams {
     bool enabled = false;

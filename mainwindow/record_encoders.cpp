@@ -13,23 +13,33 @@ void PutBigEndian(uint8_t* at, int value)
     at[1] = static_cast<uint8_t>(value);
 }
 
+// A combo's code, or, while it shows no item, the one the box holds there.
+template <size_t N>
+bool PutCode(std::array<uint8_t, N>& record, size_t at, std::optional<uint8_t> code,
+             const std::optional<std::array<uint8_t, N>>& known)
+{
+    if (!code && !known)
+        return false;
+    record[at] = code ? *code : (*known)[at];
+    return true;
+}
+
 }  // namespace
 
-std::optional<std::array<uint8_t, kScaleParamRecordSize>> EncodeScaleParamRecord(
-    const std::array<ScaleGroup, 4>& groups)
+std::optional<ScaleParamBytes> EncodeScaleParamRecord(const std::array<ScaleGroup, 4>& groups,
+                                                      const std::optional<ScaleParamBytes>& known)
 {
-    std::array<uint8_t, kScaleParamRecordSize> record{};
+    ScaleParamBytes record{};
     for (size_t g = 0; g < groups.size(); ++g) {
         const ScaleGroup& group = groups[g];
-        const std::optional<uint8_t> colourSpace = PresetCode(vocab::kColourSpaceCodes, group.colourSpaceIndex);
-        const std::optional<uint8_t> deepColour = PresetCode(vocab::kDeepColourCodes, group.deepColourIndex);
-        if (!colourSpace || !deepColour || group.scaleChoice < 0)
+        const size_t at = 4 * g;
+        record[at] = group.enabled ? 1 : 0;
+        const bool complete =
+            PutCode(record, at + 1, ComboIndexValue(group.scaleChoice), known) &&
+            PutCode(record, at + 2, PresetCode(vocab::kColourSpaceCodes, group.colourSpaceIndex), known) &&
+            PutCode(record, at + 3, PresetCode(vocab::kDeepColourCodes, group.deepColourIndex), known);
+        if (!complete)
             return std::nullopt;
-        uint8_t* out = record.data() + 4 * g;
-        out[0] = group.enabled ? 1 : 0;
-        out[1] = static_cast<uint8_t>(group.scaleChoice);
-        out[2] = *colourSpace;
-        out[3] = *deepColour;
     }
     return record;
 }
@@ -68,23 +78,29 @@ std::vector<uint8_t> EncodeOsdTextRecord(bool show, bool neverFade, int x, int y
     return r;
 }
 
-std::array<uint8_t, kMacroRecordSize> EncodeMacroRecord(const MacroSettings& m)
+std::optional<MacroBytes> EncodeMacroRecord(const MacroSettings& m, const std::optional<MacroBytes>& known)
 {
-    std::array<uint8_t, kMacroRecordSize> r{};
+    MacroBytes r{};
+    bool complete = true;
+    const auto putIndex = [&](size_t at, int index) {
+        complete = PutCode(r, at, ComboIndexValue(index), known) && complete;
+    };
     r[0] = static_cast<uint8_t>((m.enabled ? 1 : 0) | (m.sendOnEverySync ? 2 : 0));
-    r[1] = static_cast<uint8_t>(m.hdr10Mode);
+    putIndex(1, m.hdr10Mode);
     for (size_t rule = 0; rule < m.ruleEnabled.size(); ++rule)
         r[2] |= static_cast<uint8_t>((m.ruleEnabled[rule] ? 1 : 0) << rule);
     for (size_t row = 0; row < m.metric.size(); ++row) {
-        r[3 + 4 * row] = static_cast<uint8_t>(m.metric[row]);
+        putIndex(3 + 4 * row, m.metric[row]);
         r[4 + 4 * row] = static_cast<uint8_t>(m.threshold[row]);
         r[5 + 4 * row] = static_cast<uint8_t>(m.threshold[row] >> 8);
-        r[6 + 4 * row] = static_cast<uint8_t>(m.pictureMode[row]);
+        putIndex(6 + 4 * row, m.pictureMode[row]);
     }
-    r[27] = static_cast<uint8_t>(m.pictureMode[6]);
+    putIndex(27, m.pictureMode[6]);
     r[28] = static_cast<uint8_t>(m.syncDelay);
     for (size_t k = 0; k < m.contentPictureMode.size(); ++k)
-        r[29 + k] = static_cast<uint8_t>(m.contentPictureMode[k]);
+        putIndex(29 + k, m.contentPictureMode[k]);
+    if (!complete)
+        return std::nullopt;
     return r;
 }
 

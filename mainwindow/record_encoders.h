@@ -15,10 +15,23 @@ constexpr size_t kOsdParamRecordSize = 28;
 constexpr size_t kMacroRecordSize = 39;
 constexpr size_t kOsdTextMax = 40;
 
-// Groups 4k60, 4k30, 1080p60, 1080p30. Nothing when a combo box of the port
-// has no current item (index -1) or an index outside its table.
-std::optional<std::array<uint8_t, kScaleParamRecordSize>> EncodeScaleParamRecord(
-    const std::array<ScaleGroup, 4>& groups);
+using ScaleParamBytes = std::array<uint8_t, kScaleParamRecordSize>;
+using MacroBytes = std::array<uint8_t, kMacroRecordSize>;
+
+// What the box was last known to hold in each record: the page start-up
+// read, then every record the box accepted. None while the page never came.
+struct KnownRecords {
+    std::array<std::optional<ScaleParamBytes>, 2> scale;
+    std::optional<MacroBytes> macro;
+};
+
+// In both records a combo box showing no item (index -1) sends back the
+// code `known` holds for its field: the box keeps what the window cannot
+// show. Nothing without a known record.
+
+// Groups 4k60, 4k30, 1080p60, 1080p30.
+std::optional<ScaleParamBytes> EncodeScaleParamRecord(const std::array<ScaleGroup, 4>& groups,
+                                                      const std::optional<ScaleParamBytes>& known);
 
 // Positions big-endian.
 std::array<uint8_t, kOsdParamRecordSize> EncodeOsdParamRecord(const OsdParams& p);
@@ -27,7 +40,7 @@ std::array<uint8_t, kOsdParamRecordSize> EncodeOsdParamRecord(const OsdParams& p
 std::vector<uint8_t> EncodeOsdTextRecord(bool show, bool neverFade, int x, int y, const QByteArray& characters);
 
 // Thresholds little-endian.
-std::array<uint8_t, kMacroRecordSize> EncodeMacroRecord(const MacroSettings& m);
+std::optional<MacroBytes> EncodeMacroRecord(const MacroSettings& m, const std::optional<MacroBytes>& known);
 // The threshold a spin box's value sends: "Min Brightness" in 0.0001 steps,
 // rounded to the nearest step so that a loaded value goes back unchanged.
 uint16_t MacroThresholdSent(int metricIndex, double shown);

@@ -119,13 +119,23 @@ void MainWindow::SendScaleParams(int port) {
         groups[g].colourSpaceIndex = (ui->*c.colourSpace)->currentIndex();
         groups[g].deepColourIndex = (ui->*c.deepColour)->currentIndex();
     }
-    // A combo box showing no item has no code to send: the port waits for the user's pick.
-    const auto record = EncodeScaleParamRecord(groups);
-    if (!record)
+    std::optional<ScaleParamBytes>& known = knownRecords.scale[size_t(port)];
+    const auto record = EncodeScaleParamRecord(groups, known);
+    if (!record) {
+        RefuseRecordWithNoItem();
         return;
+    }
     const char* name = port == 0 ? "param 0" : "param 1";
-    if (!TransferWrite(NamedRequest(0xE7, name, record->data(), record->size())))
+    if (TransferWrite(NamedRequest(0xE7, name, record->data(), record->size())))
+        known = *record;
+    else
         showStatusMessage(tr("Error Writing values"), 4000);
+}
+
+// Only a box whose page never came can get here: every other field with no
+// item goes back as the box holds it.
+void MainWindow::RefuseRecordWithNoItem() {
+    showStatusMessage(tr("Error: choose an item in every list"), 4000);
 }
 
 void MainWindow::setPort0ScalePara() { SendScaleParams(0); }

@@ -8,6 +8,7 @@
 #include "devicelink/usb_transport.h"
 #include "mainwindow.h"
 #include "mainwindow/page_texts.h"
+#include "mainwindow/record_decoders.h"
 #include "page_reads.h"
 #include "pcb_revision.h"
 #include "prompt.h"
@@ -75,12 +76,17 @@ void MainWindow::ConnectAndLoadState() {
     if (loaded(kOsdParam))
         LoadOsdParamControls(*ui, pages[kOsdParam]);
     FillComboBoxes(*this, *ui, loaded(kFirmware));
-    if (loaded(kMacro))
+    if (loaded(kMacro)) {
         LoadMacroControls(*ui, pages[kMacro]);
-    if (loaded(kScale0))
-        LoadScalerControls(*ui, 0, pages[kScale0]);
-    if (loaded(kScale1))
-        LoadScalerControls(*ui, 1, pages[kScale1]);
+        knownRecords.macro = PageRecordBytes<kMacroRecordSize>(pages[kMacro]);
+    }
+    for (int port = 0; port < 2; ++port) {
+        const StartupPage page = port == 0 ? kScale0 : kScale1;
+        if (!loaded(page))
+            continue;
+        LoadScalerControls(*ui, port, pages[page]);
+        knownRecords.scale[size_t(port)] = PageRecordBytes<kScaleParamRecordSize>(pages[page]);
+    }
 
     QTextEdit* const infoframeBoxes[] = {ui->HDRCustomText, ui->AVICustomText, ui->VSICustomText};
     for (size_t i = 0; i < kStoredInfoframes.size(); ++i) {

@@ -193,7 +193,7 @@ private slots:
             for (int dc = 0; dc < 5; ++dc) {
                 std::array<ScaleGroup, 4> groups{};
                 groups[2] = {true, 1, cs, dc};
-                const auto record = EncodeScaleParamRecord(groups);
+                const auto record = EncodeScaleParamRecord(groups, std::nullopt);
                 QVERIFY(record);
                 const Bytes expected = Of({0x00, 0x00, 0x23, 0x06, 0x00, 0x00, 0x23, 0x06, 0x01, 0x01,
                                            colourSpace[cs], deepColour[dc], 0x00, 0x00, 0x23, 0x06});
@@ -202,13 +202,28 @@ private slots:
         }
         std::array<ScaleGroup, 4> groups{};
         groups[0] = {true, 0, 3, 2};
-        const auto record = EncodeScaleParamRecord(groups);
+        const auto record = EncodeScaleParamRecord(groups, std::nullopt);
         QCOMPARE(Bytes(record->begin(), record->begin() + 4), Of({0x01, 0x00, 0x12, 0x03}));
 
-        for (ScaleGroup empty : {ScaleGroup{false, 0, -1, 0}, ScaleGroup{false, 0, 0, -1},
-                                 ScaleGroup{false, -1, 0, 0}, ScaleGroup{false, 0, 9, 0}}) {
-            groups[3] = empty;
-            QVERIFY(!EncodeScaleParamRecord(groups));
+        // A combo showing no item sends the code the box holds in its field;
+        // with no record known, nothing goes out.
+        const ScaleParamBytes known = {0x00, 0x00, 0x12, 0x03, 0x01, 0x00, 0x02, 0x01,
+                                       0x00, 0x01, 0x1B, 0x04, 0x01, 0x05, 0x44, 0x09};
+        const struct {
+            ScaleGroup group;
+            size_t field;
+            uint8_t code;
+        } noItem[] = {{{false, 0, -1, 0}, 14, 0x44}, {{false, 0, 0, -1}, 15, 0x09},
+                      {{false, -1, 0, 0}, 13, 0x05}, {{false, 0, 9, 0}, 14, 0x44}};
+        for (const auto& c : noItem) {
+            groups[3] = c.group;
+            QVERIFY(!EncodeScaleParamRecord(groups, std::nullopt));
+            const auto sent = EncodeScaleParamRecord(groups, known);
+            QVERIFY(sent);
+            Bytes expected = Of({0x01, 0x00, 0x12, 0x03, 0x00, 0x00, 0x23, 0x06,
+                                 0x00, 0x00, 0x23, 0x06, 0x00, 0x00, 0x23, 0x06});
+            expected[c.field] = c.code;
+            QCOMPARE(Bytes(sent->begin(), sent->end()), expected);
         }
     }
 
@@ -245,10 +260,10 @@ private slots:
     void macroRecord() {
         MacroSettings zero;
         zero.syncDelay = 1;
-        auto r = EncodeMacroRecord(zero);
+        auto r = EncodeMacroRecord(zero, std::nullopt);
         Bytes expected(39, 0);
         expected[28] = 0x01;
-        QCOMPARE(Bytes(r.begin(), r.end()), expected);
+        QCOMPARE(Bytes(r->begin(), r->end()), expected);
 
         MacroSettings m;
         m.enabled = false;
@@ -260,12 +275,35 @@ private slots:
         m.pictureMode = {1, 2, 3, 4, 5, 6, 21};
         m.syncDelay = 60;
         m.contentPictureMode = {0, 1, 2, 3, 4, 5, 6, 7, 8, 21};
-        r = EncodeMacroRecord(m);
-        QCOMPARE(Bytes(r.begin(), r.end()),
+        r = EncodeMacroRecord(m, std::nullopt);
+        QCOMPARE(Bytes(r->begin(), r->end()),
                  Of({0x02, 0x03, 0x49,
                      0x01, 0x32, 0x00, 0x01,  0x00, 0xE8, 0x03, 0x02,  0x02, 0xFF, 0xFF, 0x03,
                      0x00, 0x00, 0x00, 0x04,  0x01, 0x03, 0x00, 0x05,  0x02, 0x34, 0x12, 0x06,
                      0x15, 0x3C, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0x15}));
+
+        // Combos showing no item: the HDR10 mode, row 1's metric, row 4's
+        // picture mode, the else rule and HDR10-Rec709 send the box's codes.
+        MacroBytes known{};
+        known.fill(0x5A);
+        known[1] = 0x04;
+        known[7] = 0x03;
+        known[22] = 0x16;
+        known[27] = 0x40;
+        known[38] = 0x30;
+        m.hdr10Mode = -1;
+        m.metric[1] = -1;
+        m.pictureMode[4] = -1;
+        m.pictureMode[6] = -1;
+        m.contentPictureMode[9] = -1;
+        QVERIFY(!EncodeMacroRecord(m, std::nullopt));
+        r = EncodeMacroRecord(m, known);
+        QVERIFY(r);
+        QCOMPARE(Bytes(r->begin(), r->end()),
+                 Of({0x02, 0x04, 0x49,
+                     0x01, 0x32, 0x00, 0x01,  0x03, 0xE8, 0x03, 0x02,  0x02, 0xFF, 0xFF, 0x03,
+                     0x00, 0x00, 0x00, 0x04,  0x01, 0x03, 0x00, 0x16,  0x02, 0x34, 0x12, 0x06,
+                     0x40, 0x3C, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0x30}));
     }
 
     void macroThreshold_data() {

@@ -1149,7 +1149,7 @@ void TestConfigFiles::importRecordSenders_data() {
     QTest::newRow("macro lines then JvcMacro38") << QByteArray("JvcMacro1 2\nJvcMacro28 4\nJvcMacro38 3")
                                                  << QList<int>{0xEF};
     QTest::newRow("JvcMacro38 without a number") << QByteArray("JvcMacro38 x3") << QList<int>{};
-    QTest::newRow("JvcMacro38 beyond the items") << QByteArray("JvcMacro38 999") << QList<int>{};
+    QTest::newRow("JvcMacro38 beyond the items") << QByteArray("JvcMacro38 999") << QList<int>{0xEF};
     QTest::newRow("scaler mode box changed, then unchanged")
         << QByteArray("ScalePort0_4k60En on\nScalePort0_4k60En on\nScalePort1_1080p30En on") << QList<int>{0xE7, 0xE7};
     QTest::newRow("scaler combo changed") << QByteArray("ScalePort1_4k60Cs HDMIDRV_CS_RGB_Full") << QList<int>{0xE7};

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <functional>
@@ -288,9 +289,6 @@ const std::vector<RecordRow>& RecordRows() {
          {Cat({kParam1, Bytes(kPort1Record.begin(), kPort1Record.begin() + 12), {0x01},
                Bytes(kPort1Record.begin() + 13, kPort1Record.end())})},
          {{"Error Writing values", 4000}}},
-        // A colour space the seven-item box lacks leaves it with no item: not sent until one is picked.
-        {"port 1 with no colour space", With(kPort1, {Choose("cmb1080p60Port1Cs", -1)}), Click("cb4k60ModePort1"),
-         {}, {}},
         {"port 1 picks a colour space again", With(kPort1, {Choose("cmb1080p60Port1Cs", -1)}),
          Choose("cmb1080p60Port1Cs", 6),
          {Cat({kParam1, Bytes(kPort1Record.begin(), kPort1Record.begin() + 10), {0x0F},
@@ -335,6 +333,91 @@ const std::vector<RecordRow>& RecordRows() {
          {{"Macro values written", 4000}}},
         {"macros failed", With(MacroBaseline(), {[](WindowOnBox& f) { FailOpcode(f, 0xEF); }}), Click("pbSetMacro"),
          {MacroWith({})}, {{"Error Writing values", 4000}}},
+    };
+    return rows;
+}
+
+// A box holding codes that no item shows: port 0's 1080p60 scale choice 07;
+// port 1's 1080p60 colour space 0x21 (that box has no 4:2:0 items); the HDR10
+// mode 04, rule 1's metric 03 and picture mode 0x16, the else rule's 0x16 and
+// HDR10-Rec709's 0x30. Every other byte shows as an item and goes back as it came.
+const Bytes kBoxPort0 = {0x01, 0x00, 0x02, 0x01, 0x00, 0x00, 0x06, 0x03,
+                         0x01, 0x07, 0x1B, 0x04, 0x00, 0x01, 0x0F, 0x05};
+const Bytes kBoxPort1 = {0x00, 0x01, 0x12, 0x06, 0x01, 0x00, 0x18, 0x03,
+                         0x01, 0x00, 0x21, 0x04, 0x00, 0x00, 0x09, 0x01};
+const Bytes kBoxMacro = {0x02, 0x04, 0x25,
+                         0x00, 0xE8, 0x03, 0x03,  0x03, 0x34, 0x12, 0x16,  0x01, 0x32, 0x00, 0x15,
+                         0x02, 0x10, 0x27, 0x00,  0x00, 0x00, 0x00, 0x07,  0x02, 0xFF, 0xFF, 0x01,
+                         0x16, 0x0A, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x30};
+const char* const kNoItemBoxes[] = {"cmb1080p60Port0Scale", "cmb1080p60Port1Cs", "cmbMacroHdr10Mode",
+                                    "cmbMacro1A", "cmbMacro1C", "cmbMacro6C", "cmbJvcPm9"};
+
+Bytes But(Bytes record, std::initializer_list<std::pair<int, uint8_t>> changes) {
+    for (const auto& [at, value] : changes)
+        record[size_t(at)] = value;
+    return record;
+}
+Bytes Port0But(std::initializer_list<std::pair<int, uint8_t>> changes) {
+    return Cat({kParam0, But(kBoxPort0, changes)});
+}
+Bytes Port1But(std::initializer_list<std::pair<int, uint8_t>> changes) {
+    return Cat({kParam1, But(kBoxPort1, changes)});
+}
+Bytes MacroBut(std::initializer_list<std::pair<int, uint8_t>> changes) {
+    return Cat({kMacroHead, But(kBoxMacro, changes)});
+}
+
+// Through Config, Import, as the user runs it.
+Step Import(const QByteArray& lines) {
+    return [=](WindowOnBox& f) {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("import.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+        file.close();
+        f.prompt.expectFileName(file.fileName());
+        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "LoadParvelinEpStateFromFile"));
+    };
+}
+
+const Message kMacroWritten{"Macro values written", 4000};
+const Message kImportLine{"Import in progress", 4000};
+const Message kImportDone{"Import done", 4000};
+const Message kChooseAnItem{"Error: choose an item in every list", 4000};
+
+struct NoItemRow {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Bytes> wire;
+    QList<Message> status;
+    bool page10Fails = false;
+};
+
+const std::vector<NoItemRow>& NoItemRows() {
+    static const std::vector<NoItemRow> rows = {
+        {"port 1, 4k60 enabled", {Click("cb4k60ModePort1")}, {Port1But({{0, 0x01}})}, {}},
+        {"port 1, 1080p30 deep colour", {Choose("cmb1080p30Port1Dc", 4)}, {Port1But({{15, 0x05}})}, {}},
+        {"port 0, 4k30 colour space", {Choose("cmb4k30Port0Cs", 8)}, {Port0But({{6, 0x21}})}, {}},
+        {"port 0, the scale choice picked", {Choose("cmb1080p60Port0Scale", 1)}, {Port0But({{9, 0x01}})}, {}},
+        // Once sent, a picked code is what the box holds for a box that shows no item again.
+        {"port 1, a colour space picked and lost",
+         {Choose("cmb1080p60Port1Cs", 6), Choose("cmb1080p60Port1Cs", -1), Click("cb4k60ModePort1")},
+         {Port1But({{10, 0x0F}}), Port1But({{10, 0x0F}}), Port1But({{0, 0x01}, {10, 0x0F}})}, {}},
+        {"port 1, imported colour space", {Import("ScalePort1_4k30Cs HDMIDRV_CS_RGB_Full\n")},
+         {Port1But({{6, 0x02}})}, {kImportLine, kImportDone}},
+        {"macro, ENABLE", {Click("cbJvcMacroEn"), Click("pbSetMacro")}, {MacroBut({{0, 0x03}})}, {kMacroWritten}},
+        {"macro, threshold of a rule with no metric", {Spin("sbMacro1B", 4661), Click("pbSetMacro2")},
+         {MacroBut({{8, 0x35}})}, {kMacroWritten}},
+        {"macro, HDR10 mode picked", {Choose("cmbMacroHdr10Mode", 2), Click("pbSetMacro")},
+         {MacroBut({{1, 0x02}})}, {kMacroWritten}},
+        {"macro, imported HDR10-Rec709", {Import("JvcMacro38 8\n")}, {MacroBut({{38, 0x08}})},
+         {kImportLine, kMacroWritten, kImportDone}},
+        // As the export writes the box with no item shown.
+        {"macro, imported delay", {Import("JvcMacro28 12\nJvcMacro38 -1\n")}, {MacroBut({{28, 0x0C}})},
+         {kImportLine, kImportLine, kMacroWritten, kImportDone}},
+        // Without the page the box's code is unknown: nothing goes out, and the user is told.
+        {"port 1 page never read", {Choose("cmb1080p60Port1Cs", -1), Click("cb4k60ModePort1")}, {},
+         {kChooseAnItem, kChooseAnItem}, true},
     };
     return rows;
 }
@@ -401,6 +484,44 @@ private slots:
         QCOMPARE(f.window->messages, status);
         for (size_t i = 0; i < kEpStateSize; ++i)
             QCOMPARE(int(EpState[i]), int(kUntouched));
+    }
+
+    // A combo box showing no item sends the code start-up read for its field;
+    // the rest of the record goes out as the user set it.
+    void noItemSendsTheBoxsCode_data() {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < NoItemRows().size(); ++i)
+            QTest::addRow("%s", NoItemRows()[i].name) << int(i);
+    }
+    void noItemSendsTheBoxsCode() {
+        QFETCH(int, row);
+        const NoItemRow& r = NoItemRows()[size_t(row)];
+        WindowOnBox f(0);
+        for (const auto& [page, record] : {std::pair{9, kBoxPort0}, {10, kBoxPort1}, {65, kBoxMacro}}) {
+            f.box().state().pages[size_t(page)].fill(0);
+            std::copy(record.begin(), record.end(), f.box().state().pages[size_t(page)].begin());
+        }
+        if (r.page10Fails) {
+            boxsim::Fault fault;
+            fault.target.direction = 0x11;
+            fault.target.opcode = kOpcodeSetting;
+            fault.target.operand = 10;
+            fault.kind = boxsim::FaultKind::WrongEcho;
+            fault.remaining = 1;
+            f.box().faults().add(fault);
+        }
+        Restart(f);
+        if (!r.page10Fails) {
+            for (const char* box : kNoItemBoxes)
+                QVERIFY2(f.find<QComboBox>(box)->currentIndex() == -1, box);
+        }
+
+        for (const Step& step : r.steps)
+            step(f);
+
+        QCOMPARE(Show(f.requests()), Show(r.wire));
+        QCOMPARE(f.window->messages, r.status);
+        QVERIFY(f.prompt.shown.empty());
     }
 
     // What was sent is what the next start-up shows.
