@@ -13,12 +13,32 @@ namespace {
 // of fontconfig's folders, so the program registers it itself.
 const char* const kWineFonts[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
 
+// Debian's fonts-liberation2 carries Liberation Mono, drawn to Courier New's
+// metrics.
+const char* const kLiberationMonoFonts[] = {"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+                                            "/usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf"};
+
 constexpr int kFormPointSize = 8;
 
-void RegisterWineTahoma() {
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) return;
-    for (const char* path : kWineFonts)
+template <size_t N>
+void RegisterFonts(const QString& family, const char* const (&paths)[N]) {
+    if (QFontDatabase::hasFamily(family)) return;
+    for (const char* path : paths)
         if (QFile::exists(QString::fromLatin1(path))) QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+}
+
+// Where Courier New itself is missing, fontconfig may pick any monospace
+// font for it, and one with a taller line (Noto Sans Mono's 15 pixels at
+// 8 points) cuts the EDID view's last row; so the program names the
+// stand-in itself.
+void StandInForCourierNew() {
+    const QString courier = QStringLiteral("Courier New");
+    if (QFontDatabase::hasFamily(courier)) return;
+    RegisterFonts(QStringLiteral("Liberation Mono"), kLiberationMonoFonts);
+    QStringList installed;
+    for (const QString& family : CourierNewStandIns())
+        if (QFontDatabase::hasFamily(family)) installed << family;
+    QFont::insertSubstitutions(courier, installed);
 }
 
 // Fusion gives a combo's arrow 19 pixels and keeps the text 4 pixels from
@@ -50,6 +70,15 @@ public:
         return size;
     }
 
+    // Fusion pops a combo's items up as a menu, which shows every item the
+    // screen holds and ignores the box's limit of visible rows; a list
+    // keeps to the limit and scrolls.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
 private:
     static constexpr int kLeftFrame = 2;
     static constexpr int kRightFrame = 1;
@@ -71,8 +100,16 @@ QStringList FormFontFamilies() {
     return {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
 }
 
+// Measured at 8 points: Liberation Mono has Courier New's 12-pixel line and
+// 20-pixel "FF ", DejaVu Sans Mono a 13-pixel line; either lets the EDID
+// view show its 16 rows whole.
+QStringList CourierNewStandIns() {
+    return {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+}
+
 QString UseFormFont() {
-    RegisterWineTahoma();
+    RegisterFonts(QStringLiteral("Tahoma"), kWineFonts);
+    StandInForCourierNew();
     for (const QString& family : FormFontFamilies()) {
         if (!QFontDatabase::hasFamily(family)) continue;
         QFont font(family);

@@ -11,13 +11,19 @@ class QStyle;
 // Families tried in order: the first one installed becomes the default.
 QStringList FormFontFamilies();
 
+// Families that stand in for the EDID view's Courier New where it is not
+// installed: every installed one, in this order.
+QStringList CourierNewStandIns();
+
 // Sets the application's default font to the first installed family of
-// FormFontFamilies() at 8 points; returns the family chosen, or an empty
-// string when none is installed (the default font then stays).
+// FormFontFamilies() at 8 points, and the stand-ins for Courier New; returns
+// the family chosen, or an empty string when none is installed (the default
+// font then stays).
 QString UseFormFont();
 
 // Fusion with a combo box whose arrow and edit field margins leave the text
-// the room the forms expect. The caller owns the style.
+// the room the forms expect, and whose list shows at most the box's
+// maxVisibleItems rows. The caller owns the style.
 QStyle* NewFormStyle();
 
 // Both of the above: the style, then the font; returns the family chosen.

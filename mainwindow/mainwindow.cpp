@@ -26,6 +26,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     ui->setupUi(this);
     ShowBoxTextsAsPlainText();
     LinkTabBarFocus(*ui);
+    // The logo takes no focus, so the keyboard starts at the chain's first control.
+    ui->cmbInputSel->setFocus();
     UsbHandle = kUsbInvalidHandle;
     ConnectAndLoadState();
 }

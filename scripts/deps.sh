@@ -2,9 +2,10 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 # libusb reaches real boxes; umockdev stands in for one in a test; fonts-wine
-# carries the Tahoma the forms were laid out for.
+# carries the Tahoma the forms were laid out for, fonts-liberation2 a
+# Courier New stand-in for the EDID view.
 packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libusb-1.0-0-dev
-          umockdev libumockdev-dev fonts-wine)
+          umockdev libumockdev-dev fonts-wine fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

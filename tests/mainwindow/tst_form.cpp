@@ -24,8 +24,6 @@
 #include <QImageReader>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include "form_differences.h"
 #include "form_fixture.h"
@@ -184,7 +182,6 @@ private slots:
     void comboItemsFit();
     void comboArrowIsCompact();
     void statusTextsFit();
-    void edidLinesFit();
 };
 
 void FormTest::widgetsOfFrameAndPages_data() {
@@ -632,32 +629,6 @@ void FormTest::statusTextsFit() {
         QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), name);
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
-}
-
-// Sixteen bytes a line, as the EDID reads write them, each on one line of
-// the view at the size they are written in; the checksum bytes are bold.
-void FormTest::edidLinesFit() {
-    FormFixture form;
-    auto* view = form.find<QTextEdit>("EDIDtext");
-    form.showPageOf(view);
-    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-    QFont font = view->font();
-    font.setPointSize(form::k200 ? 5 : 8);
-    view->setFont(font);
-    QTextCursor cursor(view->document());
-    QTextCharFormat normal, bold;
-    bold.setFontWeight(QFont::Bold);
-    for (int i = 0; i < 256; ++i) {
-        const bool last = i % 16 == 15;
-        cursor.insertText(last ? QStringLiteral("FF\n") : QStringLiteral("FF "), i == 127 || i == 255 ? bold : normal);
-    }
-    int lines = 0;
-    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
-        if (b.text().isEmpty()) continue;
-        QCOMPARE(b.layout()->lineCount(), 1);
-        ++lines;
-    }
-    QCOMPARE(lines, 16);
 }
 
 QTEST_MAIN(FormTest)

@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QApplication>
-#include <QStyleHints>
 #include <QWidget>
 #include <QtTest>
 
@@ -23,9 +22,15 @@
 #include <vector>
 
 #include "form_differences.h"
+#include "focus_order.h"
 #include "form_fixture.h"
 
 namespace {
+
+using form::FocusName;
+using form::FocusTarget;
+using form::IsQtInternal;
+using form::kFocusChain;
 
 constexpr int kMemberCount = form::kMemberCount;
 
@@ -205,15 +210,6 @@ static_assert(std::size(kConnections) == 115 + 6);
 const QStringList kUnreachedSlots = {"on_ProgressChange", "ReadEDID",   "CalculateChkSum",
                                      "SetEPState",        "setDvBlock", "readRxTopEdid"};
 
-const char* const kFocusChain[] = {
-    "autoSwEn",      "hdcp22",        "tabWidget",     "autoSwDis",    "bPrioNorm",   "pPrioForce",  "hdcp14",
-    "cmBEdid",       "EDIDtext",      "cb2cForce",     "cbFull",       "cb51",        "automixEDID", "fixedEDID",
-    "customEDID",    "cbHdr",         "cbBt2020",      "cbYUV",        "pbReadTvEdidA", "pbReadTvEdidB",
-    "ButLoadEDID",   "ButSaveEDID",   "ButWriteEDID",  "cb3D",         "CECtext",     "ButWriteCEC", "cbCec",
-    "cmbLa",         "HDRCustomText", "ButWriteIF",    "AVICustomText", "ButWriteAVI", "cbClearSettings",
-    "enableLed",     "disableLed",    "leReset",       "pbReset",
-};
-
 // The form record holds nothing but pointers to QObjects, each of whose
 // classes has QObject as its first base, so every member reads as one.
 std::vector<QObject*> MembersOf(const Ui_MainWindow& ui) {
@@ -230,12 +226,6 @@ QString ClassOf(const QObject* o) {
             (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine))
             return QStringLiteral("Line");
     return QString::fromLatin1(o->metaObject()->className());
-}
-
-// Objects that Qt names itself inside its compound widgets.
-bool IsQtInternal(const QObject* o) {
-    return o->objectName().startsWith(QLatin1String("qt_")) || o->objectName().startsWith(QLatin1Char('_')) ||
-           qobject_cast<const QTabBar*>(o->parent());
 }
 
 // Named objects below `root`, parents before children, in creation order.
@@ -297,8 +287,6 @@ private slots:
     void eachTableSignalReachesItsSlotOnce();
     void everyOtherSignalReachesNoSlot();
     void focusChain();
-    void tabWalksTheChainOnEveryPage_data();
-    void tabWalksTheChainOnEveryPage();
     void everyWidgetLiesInsideItsParent();
 };
 
@@ -424,49 +412,11 @@ void FormAuditTest::everyOtherSignalReachesNoSlot() {
 
 namespace {
 
-// The widget that takes the focus for a name of the chain: a tab widget
-// hands it to its tab bar.
-QWidget* FocusTarget(FormFixture& form, const char* name) {
-    QWidget* w = form.find(name);
-    if (auto* tabs = qobject_cast<QTabWidget*>(w))
-        return tabs->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
-    return w;
-}
-
-// Tab bars are named by their tab widget.
-QString FocusName(QWidget* w) {
-    if (qobject_cast<QTabBar*>(w) && w->parentWidget()) return w->parentWidget()->objectName();
-    while (w && (w->objectName().isEmpty() || IsQtInternal(w))) w = w->parentWidget();
-    return w ? w->objectName() : QString();
-}
-
-// The widgets that can take the focus, in the order the form creates them:
-// a tab widget makes its tab bar before its pages.
-void CollectFocusable(QWidget* root, QList<QWidget*>& out) {
-    QObjectList children = root->children();
-    if (auto* stack = qobject_cast<QStackedWidget*>(root)) {
-        children.clear();
-        for (int i = 0; i < stack->count(); ++i) children << stack->widget(i);
-    }
-    if (auto* tabs = qobject_cast<QTabWidget*>(root)) {
-        QTabBar* bar = tabs->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
-        out << bar;
-        children.removeOne(bar);
-    }
-    for (QObject* child : children) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w->isWindow() || qobject_cast<QTabBar*>(w)) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !w->objectName().isEmpty() && !IsQtInternal(w))
-            out << w;
-        CollectFocusable(w, out);
-    }
-}
-
 // The chain of named widgets from autoSwEn follows the form's tab order.
 void CheckFocusChain() {
     FormFixture form;
     QList<QWidget*> linked;
-    for (const char* name : kFocusChain) linked << FocusTarget(form, name);
+    for (const char* name : kFocusChain) linked << FocusTarget(&form.window, name);
     QStringList order;
     QWidget* start = linked.first();
     QWidget* w = start;
@@ -485,70 +435,6 @@ void CheckFocusChain() {
 
 void FormAuditTest::focusChain() {
     CheckFocusChain();
-}
-
-// Tab from the first focusable widget of each page visits what the page
-// shows in the form's tab order and comes back: the linked widgets follow
-// autoSwEn in the chain's order, every other widget stays in creation order.
-void FormAuditTest::tabWalksTheChainOnEveryPage_data() {
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("inner");
-    const char* const pages[] = {"tab", "tab_17", "tab_2", "tab_5", "tab_16", "tab_6", "tab_3"};
-    for (const char* page : pages) QTest::newRow(page) << QString::fromLatin1(page) << QString();
-    const QString rs232 = form::PageInForm("tab_8"), macros = form::PageInForm("tab_7");
-    QTest::newRow("RS232") << rs232 << QString();
-    QTest::newRow("MACRO AUTO") << macros << QStringLiteral("tab_10");
-    QTest::newRow("MACRO CUSTOM") << macros << QStringLiteral("tab_20");
-    QTest::newRow("tab_4") << QStringLiteral("tab_4") << QString();
-}
-
-void FormAuditTest::tabWalksTheChainOnEveryPage() {
-    QFETCH(QString, page);
-    QFETCH(QString, inner);
-    FormFixture form;
-    form.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-    form.ui.tabWidget->setCurrentWidget(form.find(qPrintable(page)));
-    if (!inner.isEmpty()) form.ui.tabWidget_2->setCurrentWidget(form.find(qPrintable(inner)));
-    // A text edit takes Tab as a character; let it pass the focus on.
-    for (QTextEdit* edit : form.window.findChildren<QTextEdit*>()) edit->setTabChangesFocus(true);
-    // Tab enters a group of buttons at one of them only; the walk is about
-    // the order, so it takes every button.
-    for (QButtonGroup* group : form.window.findChildren<QButtonGroup*>())
-        for (QAbstractButton* button : group->buttons()) group->removeButton(button);
-    for (QAbstractButton* button : form.window.findChildren<QAbstractButton*>()) button->setAutoExclusive(false);
-    // The X11 desktop lets Tab reach every control, the tab bar included;
-    // the offscreen platform only those that take text.
-    QGuiApplication::styleHints()->setTabFocusBehavior(Qt::TabFocusAllControls);
-
-    QList<QWidget*> order;
-    CollectFocusable(&form.window, order);
-    QList<QWidget*> linked;
-    for (const char* name : kFocusChain) linked << FocusTarget(form, name);
-    for (int i = 1; i < linked.size(); ++i) order.removeOne(linked[i]);
-    order = order.mid(0, order.indexOf(linked[0]) + 1) + linked.mid(1) + order.mid(order.indexOf(linked[0]) + 1);
-    QStringList expected;
-    for (QWidget* w : order)
-        if (w->isVisible() && w->isEnabled()) expected << FocusName(w);
-    QVERIFY(expected.size() > 3);
-
-    QWidget* first = nullptr;
-    for (QWidget* w : order)
-        if (w->isVisible() && w->isEnabled()) {
-            first = w;
-            break;
-        }
-    form.window.activateWindow();
-    first->setFocus(Qt::TabFocusReason);
-    QCOMPARE(FocusName(QApplication::focusWidget()), expected.first());
-    QStringList walked{FocusName(QApplication::focusWidget())};
-    for (int i = 1; i <= expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        walked << FocusName(QApplication::focusWidget());
-    }
-    expected << expected.first();
-    QVERIFY2(walked == expected, qPrintable(QStringLiteral("walked %1\nexpected %2")
-                                                .arg(walked.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')))));
 }
 
 // A widget reaching past its page's edge is cut, caption and all.
