@@ -51,6 +51,20 @@ struct Run {
             __builtin_trap();
     }
 
+    // The bus side: the strings, and an open that stays exclusive whatever
+    // the scenario's open faults refuse.
+    void openAndClose() {
+        std::string text;
+        const bool onBus = box.onBus();
+        if (box.usbString(0, &text) != onBus || box.usbString(2, &text) != onBus || box.usbString(1, &text))
+            __builtin_trap();
+        const bool opened = box.open();
+        if ((opened && (!onBus || box.open() || !box.isOpen())) || (!onBus && box.isOpen()))
+            __builtin_trap();
+        box.close();
+        box.queueCheckFails();
+    }
+
     void named(uint8_t opcode, const char* name, const Bytes& payload) {
         Bytes request = {0x10, 0, opcode};
         request.insert(request.end(), name, name + std::strlen(name));
@@ -144,8 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
 
     // Both rounds run whichever firmware the scenario started.
+    run.openAndClose();
     run.applicationRound();
+    run.openAndClose();
     run.bootloaderRound();
+    run.openAndClose();
     run.send({0x11, 64, 0xE0, 0x00});
 
     const uint8_t* at = split == end ? end : split + 1;
