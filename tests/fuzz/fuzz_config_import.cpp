@@ -110,6 +110,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QUELTA_USB_IDS", "");
     new QApplication(*argc, *argv);
     setup = new Setup;
+    std::atexit([] { QFile::remove(setup->fileName); });
     return 0;
 }
 
