@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr size_t kInfoframeStart = 2;
 constexpr size_t kAudioTextStart = 2;
 constexpr size_t kVendorNameStart = 6;
 constexpr size_t kVendorNameMax = 8;

@@ -5,8 +5,6 @@
 // test itself caused.
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QList>
-#include <QPair>
 #include <QStringList>
 
 #include <cstring>
@@ -20,18 +18,8 @@
 #include "platform/desktop.h"
 #include "platform/fake_clock.h"
 #include "platform/inprocess_bus.h"
+#include "recording_window.h"
 #include "scripted_prompt.h"
-
-using Message = QPair<QString, int>;
-
-class RecordingWindow : public MainWindow {
-public:
-    QList<Message> messages;
-    void showStatusMessage(const QString& text, int milliseconds) override {
-        messages.append({text, milliseconds});
-        MainWindow::showStatusMessage(text, milliseconds);
-    }
-};
 
 struct WindowOnBox {
     platform::FakeClock clock;
