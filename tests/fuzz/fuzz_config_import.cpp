@@ -51,7 +51,7 @@ public:
         Fail("a question during the import:", title + QStringLiteral(": ") + text);
     }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return name_; }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
+    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&, const QString&) override {
         Fail("a save dialog during the import:", caption);
     }
 
