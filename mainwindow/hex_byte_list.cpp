@@ -69,6 +69,8 @@ std::vector<uint8_t> NamedRequest(uint8_t opcode, const char* name, const uint8_
 {
     const size_t nameLength = std::strlen(name);
     std::vector<uint8_t> request = {0x10, static_cast<uint8_t>(nameLength + size), opcode};
+    // One allocation; it also keeps GCC's bounds check from misreading the growth.
+    request.reserve(request.size() + nameLength + size);
     request.insert(request.end(), name, name + nameLength);
     request.insert(request.end(), payload, payload + size);
     return request;

@@ -74,6 +74,7 @@ std::vector<uint8_t> EncodeOsdTextRecord(bool show, bool neverFade, int x, int y
     r[1] = static_cast<uint8_t>((show ? 1 : 0) | (neverFade ? 2 : 0));
     PutBigEndian(&r[2], x);
     PutBigEndian(&r[4], y);
+    r.reserve(r.size() + size_t(characters.size()));
     r.insert(r.end(), characters.begin(), characters.end());
     return r;
 }
