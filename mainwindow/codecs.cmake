@@ -12,6 +12,7 @@ add_library(quelta_codecs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/record_decoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setting_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_decoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status_decoders.cpp)

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTextEdit>
 
@@ -12,6 +13,7 @@
 #include "config_file.h"
 #include "config_keys.h"
 #include "edid_text_buffer.h"
+#include "file_access.h"
 #include "ep_state.h"
 #include "gui_version.h"
 #include "mainwindow.h"
@@ -239,14 +241,21 @@ void MainWindow::SaveParvelinEpStateToFile() {
 }
 
 bool MainWindow::ExportConfigFile() {
+    // Settings the box never sent would be written as zeros, and an import
+    // of the file would then push them to the box.
+    if (!settingsReadFromBox) {
+        showStatusMessage(tr("Cannot save file: the box's settings have not been read"), 4000);
+        return false;
+    }
     const QString name = WindowPrompt().saveFileName(this, tr("Save file"), QString(),
                                                      tr("Text Files (*.txt);;All files (*.*)"), QStringLiteral("txt"));
     QSaveFile file(name);
-    if (name.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+    if (name.isEmpty() || !files::OpenWholeSave(file, nullptr)) {
         showStatusMessage(tr("Cannot save file"), 4000);
         return false;
     }
     StopPollTimer();
+    const QScopedValueRollback<bool> serve(pausesServeWindow, true);
 
     Pages pages{};
     ReadPages(*this, kExportReads, pages);
@@ -291,7 +300,7 @@ bool MainWindow::ExportConfigFile() {
     out.line(kRule);
 
     // Written whole or not at all: a failed write keeps an earlier file.
-    const bool saved = file.commit();
+    const bool saved = files::CommitWholeSave(file, nullptr);
     showStatusMessage(saved ? tr("File saved") : tr("Cannot save file"), saved ? 2000 : 4000);
     StartPollTimer(kPollIntervalMs);
     return saved;

@@ -189,10 +189,10 @@ std::optional<KeyValue> SplitSettingsLine(const QByteArray& line) {
     return KeyValue{tokens[0], tokens[1]};
 }
 
-LineReader::LineReader(QIODevice& device) : device_(device) {}
+LineReader::LineReader(QIODevice& device, qint64 byteLimit) : device_(device), byteLimit_(byteLimit) {}
 
 bool LineReader::fill() {
-    if (failed_ || atEnd_)
+    if (failed_ || tooLarge_ || atEnd_)
         return false;
     buffer_.remove(0, at_);
     at_ = 0;
@@ -204,6 +204,11 @@ bool LineReader::fill() {
         failed_ = true;
     else if (got == 0)
         atEnd_ = true;
+    bytesRead_ += std::max<qint64>(got, 0);
+    if (byteLimit_ >= 0 && bytesRead_ > byteLimit_) {
+        tooLarge_ = true;
+        return false;
+    }
     return got > 0;
 }
 
@@ -214,6 +219,8 @@ LineReader::Result LineReader::next(QByteArray* line) {
         if (at_ == buffer_.size() && !fill()) {
             if (failed_)
                 return Error;
+            if (tooLarge_)
+                return TooLarge;
             if (!any)
                 return End;
             break;
@@ -238,14 +245,17 @@ LineReader::Result LineReader::next(QByteArray* line) {
     return Line;
 }
 
+bool IsSettingsStart(const QByteArray& line) { return line.startsWith("#SETTINGS START"); }
+bool IsSettingsEnd(const QByteArray& line) { return line.startsWith("#SETTINGS END"); }
+
 std::pair<qsizetype, qsizetype> SettingsLineRange(const QList<QByteArray>& lines) {
     qsizetype begin = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].startsWith("#SETTINGS START"))
+        if (IsSettingsStart(lines[i]))
             begin = i + 1;
     }
     for (qsizetype i = begin; i < lines.size(); ++i) {
-        if (lines[i].startsWith("#SETTINGS END"))
+        if (IsSettingsEnd(lines[i]))
             return {begin, i};
     }
     return {begin, lines.size()};

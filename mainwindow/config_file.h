@@ -75,23 +75,35 @@ struct KeyValue {
 // or when either is longer than kMaxTokenLength.
 std::optional<KeyValue> SplitSettingsLine(const QByteArray& line);
 
+// A box's export is about 7 KB; a file far larger is not a configuration file.
+constexpr qint64 kMaxFileSize = 1024 * 1024;
+
 // Reads LF or CR LF lines. A line's characters past kMaxLineLength are
 // dropped with the rest of that line, never read as a line of their own.
+// Once more than `byteLimit` bytes have been read (a negative limit: none),
+// TooLarge, counted as they come, so that a source of no known size ends too.
 class LineReader {
 public:
-    enum Result { Line, End, Error };
-    explicit LineReader(QIODevice& device);
+    enum Result { Line, End, Error, TooLarge };
+    explicit LineReader(QIODevice& device, qint64 byteLimit = -1);
     Result next(QByteArray* line);
 
 private:
     bool fill();
 
     QIODevice& device_;
+    const qint64 byteLimit_;
+    qint64 bytesRead_ = 0;
     QByteArray buffer_;
     qsizetype at_ = 0;
     bool failed_ = false;
+    bool tooLarge_ = false;
     bool atEnd_ = false;
 };
+
+// A line that opens or closes the settings section.
+bool IsSettingsStart(const QByteArray& line);
+bool IsSettingsEnd(const QByteArray& line);
 
 // The half-open range of lines that the import acts on: those after the last
 // "#SETTINGS START" line and before the first "#SETTINGS END" line after it;

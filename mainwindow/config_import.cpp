@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -17,8 +18,8 @@
 #include "config_keys.h"
 #include "edid_text_buffer.h"
 #include "ep_state.h"
+#include "file_access.h"
 #include "mainwindow.h"
-#include "platform/desktop.h"
 #include "prompt.h"
 #include "setting_values.h"
 #include "ui_ParvelinForm.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int kPollIntervalMs = 2000;
 constexpr uint32_t kLinePauseMs = 100;
-
-using Action = std::function<void(const QByteArray& value)>;
 
 template <typename T>
 T* Control(QWidget* window, const char* name) {
@@ -74,33 +73,9 @@ void MainWindow::LoadParvelinEpStateFromFile() {
     ImportConfigFile();
 }
 
-bool MainWindow::ImportConfigFile() {
-    const QString name = WindowPrompt().openFileName(this, tr("Open file"), QString(),
-                                                     tr("Text Files (*.txt);;All files (*.*)"));
-    QFile file(name);
-    if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        showStatusMessage(tr("Cannot read file"), 4000);
-        return false;
-    }
-    StopPollTimer();
-
-    // Read whole first: which lines act depends on the markers.
-    QList<QByteArray> lines;
-    config::LineReader reader(file);
-    QByteArray line;
-    config::LineReader::Result result;
-    while ((result = reader.next(&line)) == config::LineReader::Line)
-        lines << line;
-    file.close();
-    if (result == config::LineReader::Error) {
-        // Half a file is not applied: its settings section may be cut.
-        showStatusMessage(tr("Error reading file"), 4000);
-        StartPollTimer(kPollIntervalMs);
-        return false;
-    }
-
+QHash<QByteArray, MainWindow::ImportAction> MainWindow::ImportActions() {
     const auto write = [this](uint8_t settingId, int value) { WriteDeviceValue(settingId, uint8_t(value)); };
-    QHash<QByteArray, Action> actions;
+    QHash<QByteArray, ImportAction> actions;
 
     for (const config::MirroredFlag& flag : config::kMirroredFlags) {
         actions[flag.key] = [this, &flag, write](const QByteArray& value) {
@@ -306,6 +281,49 @@ bool MainWindow::ImportConfigFile() {
             setMacro();
     };
 
+    return actions;
+}
+
+bool MainWindow::ImportConfigFile() {
+    const QString name = WindowPrompt().openFileName(this, tr("Open file"), QString(),
+                                                     tr("Text Files (*.txt);;All files (*.*)"));
+    QFile file(name);
+    // Only a regular file: a FIFO would block the window, a device never end.
+    if (name.isEmpty() || !files::OpenRegularFile(file, nullptr)) {
+        showStatusMessage(tr("Cannot read file"), 4000);
+        return false;
+    }
+
+    // Read whole first, since which lines act depends on the markers; only
+    // the markers and the lines of settings keys are kept, as nothing else
+    // acts, so that memory stays small whatever the file holds.
+    const QHash<QByteArray, ImportAction> actions = ImportActions();
+    QList<QByteArray> kept;
+    config::LineReader reader(file, config::kMaxFileSize);
+    QByteArray line;
+    config::LineReader::Result result;
+    while ((result = reader.next(&line)) == config::LineReader::Line) {
+        const std::optional<config::KeyValue> pair = config::SplitSettingsLine(line);
+        if (config::IsSettingsStart(line) || config::IsSettingsEnd(line) || (pair && actions.contains(pair->key)))
+            kept << line;
+    }
+    file.close();
+    if (result == config::LineReader::TooLarge) {
+        showStatusMessage(tr("Not a configuration file: larger than 1 MiB"), 4000);
+        return false;
+    }
+    if (result == config::LineReader::Error) {
+        // Half a file is not applied: its settings section may be cut.
+        showStatusMessage(tr("Error reading file"), 4000);
+        return false;
+    }
+    const auto [begin, end] = config::SettingsLineRange(kept);
+    if (begin >= end) {
+        showStatusMessage(tr("Nothing imported: no settings in the file"), 4000);
+        return true;
+    }
+
+    StopPollTimer();
     // Every write failure in this program is reported as "Error Writing ...".
     bool writeFailed = false;
     const QMetaObject::Connection watch =
@@ -313,20 +331,17 @@ bool MainWindow::ImportConfigFile() {
             if (text.startsWith(QLatin1String("Error Writing")))
                 writeFailed = true;
         });
-
-    const auto [begin, end] = config::SettingsLineRange(lines);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const std::optional<config::KeyValue> pair = config::SplitSettingsLine(lines[i]);
-        if (!pair)
-            continue;
-        showStatusMessage(tr("Import in progress"), 4000);
-        platform::Sleep(kLinePauseMs);
-        // Outside the settings section a line pays its pause but never acts.
-        if (i < begin || i >= end)
-            continue;
-        const auto action = actions.constFind(pair->key);
-        if (action != actions.constEnd())
+    {
+        const QScopedValueRollback<bool> serve(pausesServeWindow, true);
+        for (qsizetype i = begin; i < end; ++i) {
+            const std::optional<config::KeyValue> pair = config::SplitSettingsLine(kept[i]);
+            const auto action = pair ? actions.constFind(pair->key) : actions.constEnd();
+            if (action == actions.constEnd())
+                continue;
+            showStatusMessage(tr("Import in progress"), 4000);
+            Pause(kLinePauseMs);
             (*action)(pair->value);
+        }
     }
     disconnect(watch);
 

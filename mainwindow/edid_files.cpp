@@ -10,6 +10,7 @@
 
 #include "devicelink/usb_transport.h"
 #include "edid_text_buffer.h"
+#include "file_access.h"
 #include "form_variant.h"
 #include "mainwindow.h"
 #include "platform/desktop.h"
@@ -68,20 +69,20 @@ bool MainWindow::SaveEdidFile() {
         return false;
     }
     const QString name = WindowPrompt().saveFileName(this, tr("Save File"), QStringLiteral("QUELTA_edid0.bin"),
-                                                     tr("Binary file (*.bin)"), QString());
+                                                     tr("Binary file (*.bin)"), QStringLiteral("bin"));
     if (name.isEmpty())
         return false;
-    // Written whole or not at all: the old file stays until the commit.
     QSaveFile file(name);
+    QString why;
     const auto cannotWrite = [&] {
-        WarnEdid(tr("Cannot write file %1:\n%2.").arg(name, file.errorString()));
+        WarnEdid(tr("Cannot write file %1:\n%2.").arg(name, why));
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!files::OpenWholeSave(file, &why))
         return cannotWrite();
     showStatusMessage(tr("Saving file..."), kMessageMs);
-    if (file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size())) != qint64(image.size())
-        || !file.commit())
+    file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
+    if (!files::CommitWholeSave(file, &why))
         return cannotWrite();
     showStatusMessage(tr("File saved"), kMessageMs);
     return true;
@@ -97,8 +98,9 @@ bool MainWindow::LoadEdidFile() {
         WarnEdid(tr("Cannot read file %1:\n%2.").arg(name, why));
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotRead(file.errorString());
+    QString why;
+    if (!files::OpenRegularFile(file, &why))
+        return cannotRead(why);
     const QByteArray head = file.read(kEdidFileReadLimit);
     if (head.isEmpty())
         return cannotRead(file.error() != QFileDevice::NoError ? file.errorString() : tr("The file is empty"));

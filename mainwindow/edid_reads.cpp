@@ -11,7 +11,6 @@
 #include "edid_text_buffer.h"
 #include "form_variant.h"
 #include "mainwindow.h"
-#include "platform/desktop.h"
 #include "ui_ParvelinForm.h"
 
 char EdidTextBuffer[kEdidTextBufferSize] = {};
@@ -73,7 +72,7 @@ bool MainWindow::WaitWhileEdidBusy() {
     uint8_t reply[kUsbReplySize] = {};
     for (int poll = 0; poll < kBusyPolls; ++poll) {
         const bool read = ReadDeviceValues(reply, kSettingsReplyLength);
-        platform::Sleep(kBusyPollWaitMs);
+        Pause(kBusyPollWaitMs);
         if (!read)
             return false;
         if ((reply[1] & 0x01) == 0)
@@ -90,8 +89,12 @@ bool MainWindow::ReadEdidBlocks() {
         on_ProgressChange(offset, kReadProgressMaximum);
         const uint8_t request[4] = {0x11, uint8_t(kEdidBytesPerLine), kOpcodeEdidBlock, uint8_t(offset)};
         uint8_t reply[kUsbReplySize] = {};
-        if (!UsbTransfer(reply, request, kEdidBytesPerLine, sizeof request))
+        if (!UsbTransfer(reply, request, kEdidBytesPerLine, sizeof request)) {
+            // The lines read so far stay in the buffer for the export.
+            showStatusMessage(tr("Error Reading values"), 4000);
+            on_ProgressChange(0, 0);
             return false;
+        }
         const QByteArray line = EdidHexLine(reply);
         std::memcpy(EdidTextBuffer + length, line.constData(), size_t(line.size()));
         length += size_t(line.size());
@@ -115,7 +118,7 @@ bool MainWindow::ReadCurrentEdid() {
     ReadyProgressBar();
     if (!PrepareEdid(kOpcodeCurrentEdid))
         return false;
-    platform::Sleep(kCurrentPrepareWaitMs);
+    Pause(kCurrentPrepareWaitMs);
     if (!WaitWhileEdidBusy() || !ReadEdidBlocks())
         return false;
     showStatusMessage(tr("EDID values read."), 2000);
@@ -128,7 +131,7 @@ bool MainWindow::ReadPortEdid(uint8_t opcode, const QString& message, bool show)
     ReadyProgressBar();
     if (!PrepareEdid(opcode))
         return false;
-    platform::Sleep(kPrepareWaitMs);
+    Pause(kPrepareWaitMs);
     if (!ReadEdidBlocks())
         return false;
     if (show) {

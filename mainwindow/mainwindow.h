@@ -1,8 +1,10 @@
 #pragma once
 // The configuration program's one window. Its implementation is split into
 // one file per subsystem; the form `ParvelinForm` is built by uic.
+#include <QHash>
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 
 #include "devicelink/status_message_sink.h"
 #include "mainwindow/edid_text.h"
@@ -130,6 +132,13 @@ private:
     void StopPollTimer();
     bool ExportConfigFile();
     bool ImportConfigFile();
+    // What each settings key of a configuration file does with its value.
+    using ImportAction = std::function<void(const QByteArray& value)>;
+    QHash<QByteArray, ImportAction> ImportActions();
+    // A wait between requests. While `pausesServeWindow` is set (an import or
+    // an export) it repaints the window and answers the desktop, and holds
+    // the user's input back until the run ends.
+    void Pause(uint32_t ms);
     void RefreshSettings();
     void RefreshStatus();
     void ShowBoxTextsAsPlainText();
@@ -150,6 +159,10 @@ private:
     // Where a combo box shows no item, its record field goes back from here.
     KnownRecords knownRecords;
     QProgressBar* progressBar = nullptr;
+    bool pausesServeWindow = false;
+    // Set once a settings block has been read: the export writes no settings
+    // the box never sent.
+    bool settingsReadFromBox = false;
     // Kept until the destructor: a nested event loop may still deliver
     // events after the close.
     Ui_MainWindow* ui;

@@ -139,6 +139,7 @@ void MainWindow::RefreshSettings() {
     // The echoing handlers store into the mirror while the steps below run,
     // so every step reads the reply, never the mirror.
     std::copy_n(settings.begin() + kSettingsReplyOffset, kMirroredBytes, EpState);
+    settingsReadFromBox = true;
     const auto byte = [&](size_t n) { return settings[kSettingsReplyOffset + n]; };
 
     ui->lblAudioVol->setText(DecibelText(byte(47)));

@@ -3,8 +3,9 @@
 set -euo pipefail
 # libusb reaches real boxes; umockdev stands in for one in a test; fonts-wine
 # carries the Tahoma the forms were laid out for, fonts-liberation2 a
-# Courier New stand-in for the EDID view.
-packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libusb-1.0-0-dev
+# Courier New stand-in for the EDID view; a test drives the window through
+# Qt's window-system interface, in qt6-base-private-dev.
+packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libusb-1.0-0-dev
           umockdev libumockdev-dev fonts-wine fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do

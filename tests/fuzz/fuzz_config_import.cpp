@@ -7,7 +7,8 @@
 //
 // What an import must do against a box that answers everything: send only
 // requests the box takes, never show a box of its own, and end with
-// "Import done" and the poll timer running.
+// "Import done" (or, for a file without a settings line, say that nothing
+// was imported and send nothing) and the poll timer running.
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include "boxsim/demo_state.h"
 #include "boxsim/inprocess_box.h"
 #include "devicelink/device_requests.h"
+#include "mainwindow/config_file.h"
 #include "mainwindow/poll_timer.h"
 #include "mainwindow/prompt.h"
 #include "platform/desktop.h"
@@ -126,13 +128,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QMetaObject::invokeMethod(setup->window.get(), "LoadParvelinEpStateFromFile");
     QCoreApplication::processEvents();
 
+    // "Import done" when a settings line acted, which it says first; else a
+    // file that holds none says so, and sends nothing.
     const QList<Message>& messages = setup->window->messages;
-    if (messages.isEmpty() || messages.last() != Message(QStringLiteral("Import done"), 4000)) {
+    const bool acted = messages.contains(Message(QStringLiteral("Import in progress"), 4000));
+    const Message last = size > size_t(config::kMaxFileSize)
+                             ? Message(QStringLiteral("Not a configuration file: larger than 1 MiB"), 4000)
+                         : acted ? Message(QStringLiteral("Import done"), 4000)
+                                 : Message(QStringLiteral("Nothing imported: no settings in the file"), 4000);
+    if (messages.isEmpty() || messages.last() != last) {
         QStringList shown;
         for (const Message& message : messages)
             shown << message.first;
-        Fail("the import did not end with \"Import done\":", shown.join(QLatin1String(" | ")));
+        Fail(qPrintable(QStringLiteral("the import did not end with \"%1\":").arg(last.first)),
+             shown.join(QLatin1String(" | ")));
     }
+    if (!acted && !setup->box().log().entries().empty())
+        Fail("a file with no settings line sent requests");
     if (PollTimerRunning != 1)
         Fail("the poll timer stays stopped after the import");
     for (const boxsim::LogEntry& entry : setup->box().log().entries()) {

@@ -17,9 +17,11 @@
 
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 #include "config_clock.h"
+#include "file_size_limit.h"
 #include "devicelink/usb_transport.h"
 #include "pcb_revision.h"
 #include "poll_timer.h"
@@ -146,9 +148,15 @@ private slots:
     void exportAsksAboutTheFileItWrites();
     void exportTakesTheNameAsGiven();
     void exportWithoutBox();
+    void exportNeedsTheBoxsSettings();
+    void exportOnAFullDiskKeepsTheEarlierFile();
     void importUnopenable_data();
     void importUnopenable();
     void importReadError();
+    void importTooLarge_data();
+    void importTooLarge();
+    void importNothingToApply_data();
+    void importNothingToApply();
     void importWords_data();
     void importWords();
     void importLines_data();
@@ -280,11 +288,15 @@ void TestConfigFiles::exportCancelledOrUnopenable_data() {
     QTest::newRow("cancelled") << QString();
     QTest::newRow("no such folder") << path("missing/export.txt");
     QTest::newRow("a folder") << path("folder.txt");
+    // A save would rename a plain file over it.
+    QTest::newRow("a FIFO") << path("fifo.txt");
 }
 
 void TestConfigFiles::exportCancelledOrUnopenable() {
     QFETCH(QString, name);
     QDir(dir.path()).mkdir("folder.txt");
+    if (!QFile::exists(path("fifo.txt")))
+        QCOMPARE(mkfifo(QFile::encodeName(path("fifo.txt")).constData(), 0600), 0);
     WindowOnBox f(1);
     QCOMPARE(PollTimerRunning, 1);
     const int timer = PollTimerId;
@@ -300,6 +312,7 @@ void TestConfigFiles::exportCancelledOrUnopenable() {
     QCOMPARE(f.prompt.dialogs[0].dir, QString());
     QCOMPARE(f.prompt.dialogs[0].filter, QString("Text Files (*.txt);;All files (*.*)"));
     QCOMPARE(f.prompt.dialogs[0].defaultSuffix, QString("txt"));
+    QCOMPARE(QFileInfo(path("fifo.txt")).isFile(), false);
 }
 
 // The sixteen page reads in their order, then the header and status lines.
@@ -757,15 +770,78 @@ void TestConfigFiles::exportWithoutBox() {
     QVERIFY(!SettingsSection(lines.join('\n') + '\n').join('\n').contains("InputPort"));
 }
 
+// Settings the box never sent are not written: no file, an earlier one kept,
+// until a refresh has read them.
+void TestConfigFiles::exportNeedsTheBoxsSettings() {
+    WindowOnBox f(1, [](boxsim::Box& box) {
+        boxsim::Fault fault;
+        fault.target.direction = 0x11;
+        fault.target.opcode = 0xE1;
+        fault.kind = boxsim::FaultKind::ShortAnswer;
+        box.faults().add(fault);
+    });
+    QFile earlier(path("earlier.txt"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("kept\n");
+    earlier.close();
+
+    QMetaObject::invokeMethod(f.window.get(), "SaveParvelinEpStateToFile");
+    QCOMPARE(f.window->messages,
+             (QList<Message>{{"Cannot save file: the box's settings have not been read", 4000}}));
+    QVERIFY(f.prompt.dialogs.empty());
+    QVERIFY(f.requests().empty());
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("kept\n"));
+    earlier.close();
+
+    // A refresh that fails as well changes nothing; one that reads them does.
+    QTimerEvent tick(PollTimerId);
+    QCoreApplication::sendEvent(f.window.get(), &tick);
+    QMetaObject::invokeMethod(f.window.get(), "SaveParvelinEpStateToFile");
+    QVERIFY(f.prompt.dialogs.empty());
+    f.box().faults().clear();
+    QCoreApplication::sendEvent(f.window.get(), &tick);
+    QVERIFY(Setting(exportFile(f, "earlier.txt"), "AutoSw"));
+    QCOMPARE(f.window->messages.last(), Message("File saved", 2000));
+}
+
+// A disk that fills up during the write: the earlier file stays byte for
+// byte, and no half file or temporary file is left.
+void TestConfigFiles::exportOnAFullDiskKeepsTheEarlierFile() {
+    WindowOnBox f(1);
+    QTemporaryDir full;
+    const QString name = full.filePath("earlier.txt");
+    QFile earlier(name);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write(QByteArray(5000, 'e'));
+    earlier.close();
+    f.prompt.expectFileName(name);
+    {
+        const FileSizeLimit disk(4096);
+        QMetaObject::invokeMethod(f.window.get(), "SaveParvelinEpStateToFile");
+    }
+    QCOMPARE(f.window->messages.last(), Message("Cannot save file", 4000));
+    QVERIFY(!f.window->messages.contains(Message("File saved", 2000)));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray(5000, 'e'));
+    QCOMPARE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"earlier.txt"});
+    QCOMPARE(PollTimerRunning, 1);
+}
+
 void TestConfigFiles::importUnopenable_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("cancelled") << QString();
     QTest::newRow("no such file") << path("missing.txt");
     QTest::newRow("a folder") << dir.path();
+    // Neither may hold the window: one blocks at open, the other never ends.
+    QTest::newRow("a FIFO") << path("import-fifo.txt");
+    QTest::newRow("a device") << QStringLiteral("/dev/zero");
 }
 
 void TestConfigFiles::importUnopenable() {
     QFETCH(QString, name);
+    if (!QFile::exists(path("import-fifo.txt")))
+        QCOMPARE(mkfifo(QFile::encodeName(path("import-fifo.txt")).constData(), 0600), 0);
     WindowOnBox f(1);
     const int timer = PollTimerId;
     const uint64_t slept = f.clock.slept();
@@ -795,6 +871,69 @@ void TestConfigFiles::importReadError() {
     QMetaObject::invokeMethod(f.window.get(), "LoadParvelinEpStateFromFile");
     QCOMPARE(f.window->messages, (QList<Message>{{"Error reading file", 4000}}));
     QVERIFY(f.requests().empty());
+    QCOMPARE(PollTimerRunning, 1);
+}
+
+// A file past 1 MiB is no configuration file: refused before any line acts,
+// counted as it is read. One of exactly 1 MiB is read.
+void TestConfigFiles::importTooLarge_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("1 MiB") << 1024 * 1024 << true;
+    QTest::newRow("1 MiB and a byte") << 1024 * 1024 + 1 << false;
+}
+
+void TestConfigFiles::importTooLarge() {
+    QFETCH(int, size);
+    QFETCH(bool, applied);
+    WindowOnBox f(1);
+    EpState[31] = 0;
+    f.forget();
+    const uint64_t slept = f.clock.slept();
+    const QByteArray setting = "Oled on\n";
+    importFile(f, QByteArray(size - setting.size(), '\n') + setting);
+    if (applied) {
+        QCOMPARE(settingWrites(f), (std::vector<Bytes>{W(51, 1)}));
+        QCOMPARE(f.window->messages, (QList<Message>{kInProgress, kImportDone}));
+    } else {
+        QVERIFY(f.requests().empty());
+        QCOMPARE(f.window->messages, (QList<Message>{{"Not a configuration file: larger than 1 MiB", 4000}}));
+        QCOMPARE(f.clock.slept(), slept);
+        QCOMPARE(int(EpState[31]), 0);
+    }
+    QCOMPARE(PollTimerRunning, 1);
+}
+
+// Files that hold no settings line inside their section apply nothing, say
+// so, and cost no pause.
+void TestConfigFiles::importNothingToApply_data() {
+    QTest::addColumn<QByteArray>("text");
+    QByteArray crOnly;
+    {
+        WindowOnBox f(1);
+        crOnly = exportFile(f, "cr-only.txt");
+        crOnly.replace('\n', '\r');
+    }
+    QTest::newRow("an export with CR line ends") << crOnly;
+    QTest::newRow("no settings key") << QByteArray("NoSuchKey on\nDolbyVision on\n" + QByteArray(64, '#') + "\n");
+    QTest::newRow("settings keys outside the section")
+        << QByteArray("Oled on\n#SETTINGS START\nunknown words\n#SETTINGS END\nCec on\n");
+    QByteArray words;
+    for (int i = 0; i < 100000; ++i)
+        words += "two words\n";
+    QTest::newRow("a megabyte of two-word lines") << words;
+}
+
+void TestConfigFiles::importNothingToApply() {
+    QFETCH(QByteArray, text);
+    WindowOnBox f(1);
+    std::memset(EpState, 0, kEpStateSize);
+    f.forget();
+    const uint64_t slept = f.clock.slept();
+    importFile(f, text);
+    QVERIFY(f.requests().empty());
+    QCOMPARE(f.window->messages, (QList<Message>{{"Nothing imported: no settings in the file", 4000}}));
+    QCOMPARE(f.clock.slept(), slept);
     QCOMPARE(PollTimerRunning, 1);
 }
 
@@ -863,6 +1002,7 @@ void TestConfigFiles::importLines_data() {
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<std::vector<Bytes>>("writes");
     QTest::addColumn<std::vector<std::pair<int, int>>>("after");
+    QTest::addColumn<Message>("last");
     using M = std::vector<std::pair<int, int>>;
     using B = std::vector<Bytes>;
     struct Row {
@@ -923,14 +1063,18 @@ void TestConfigFiles::importLines_data() {
         {"EdidDvLimit300 unchanged", {{19, 4}}, "EdidDvLimit300 on", {}, {{19, 4}}},
         {"unknown key", {}, "NoSuchKey on", {}, {}},
     };
+    // A file with no settings line at all says so instead of "Import done".
+    const Message nothing{"Nothing imported: no settings in the file", 4000};
     for (const Row& row : rows)
-        QTest::newRow(row.name) << row.before << QByteArray(row.lines) << row.writes << row.after;
+        QTest::newRow(row.name) << row.before << QByteArray(row.lines) << row.writes << row.after
+                                << (qstrcmp(row.name, "unknown key") ? kImportDone : nothing);
     QTest::newRow("a 128-character token is skipped")
-        << M{} << "Oled " + QByteArray(128, 'o') << B{} << M{{31, 0}};
+        << M{} << "Oled " + QByteArray(128, 'o') << B{} << M{{31, 0}} << nothing;
     QTest::newRow("a 256-character line is one line")
-        << M{} << "AutoSw on " + QByteArray(245, 'x') + "\nOled on" << B{W(26, 1), W(51, 1)} << M{{8, 1}, {31, 1}};
+        << M{} << "AutoSw on " + QByteArray(245, 'x') + "\nOled on" << B{W(26, 1), W(51, 1)} << M{{8, 1}, {31, 1}}
+        << kImportDone;
     QTest::newRow("the rest of a long line is no line")
-        << M{} << "# " + QByteArray(253, '#') + "Oled on\n" << B{} << M{{31, 0}};
+        << M{} << "# " + QByteArray(253, '#') + "Oled on\n" << B{} << M{{31, 0}} << nothing;
 }
 
 void TestConfigFiles::importLines() {
@@ -939,6 +1083,7 @@ void TestConfigFiles::importLines() {
     QFETCH(QByteArray, lines);
     QFETCH(std::vector<Bytes>, writes);
     QFETCH(M, after);
+    QFETCH(Message, last);
     WindowOnBox f(1);
     f.find<QComboBox>("cmbEdidAlgo")->setCurrentIndex(0);
     f.find<QComboBox>("cmbBaudRate")->setCurrentIndex(0);
@@ -952,7 +1097,7 @@ void TestConfigFiles::importLines() {
     QCOMPARE(settingWrites(f), writes);
     for (const auto& [byte, value] : after)
         QCOMPARE(int(EpState[byte]), value);
-    QCOMPARE(f.window->messages.last(), kImportDone);
+    QCOMPARE(f.window->messages.last(), last);
     QCOMPARE(PollTimerRunning, 1);
 }
 
@@ -1192,19 +1337,20 @@ void TestConfigFiles::importCustomTextWithoutText() {
     QCOMPARE(f.window->messages.last(), kImportDone);
 }
 
-// Every line of two tokens pays its message and 100 ms; lines of one word
-// pay nothing.
+// Each settings line pays its message and 100 ms, whatever it does; lines
+// that can act on nothing pay nothing.
 void TestConfigFiles::importPausesAndMessages() {
     WindowOnBox f(1);
     f.find<QComboBox>("cmbInputSel")->setCurrentIndex(0);
     const uint64_t before = f.clock.slept();
-    importFile(f, QByteArray(64, '#') + "\n#\nOled on\nNoSuchKey x\n\n" + QByteArray(128, 'k') + " v\n");
+    importFile(f, QByteArray(64, '#') + "\n#\nOled on\nNoSuchKey x\nEncLevel 20\n\n" + QByteArray(128, 'k') +
+                      " v\n");
     QCOMPARE(f.clock.slept() - before, uint64_t(200));
     QCOMPARE(f.window->messages, (QList<Message>{kInProgress, kInProgress, kImportDone}));
 }
 
-// A status line that starts with a key is not a setting, but every line of
-// two words still pays its message and pause, the markers among them.
+// A status line that starts with a key is not a setting: only the settings
+// lines inside the section act and pay their pause.
 void TestConfigFiles::importActsOnlyInsideSettingsSection() {
     WindowOnBox f(1);
     std::memset(EpState, 0, kEpStateSize);
@@ -1213,9 +1359,8 @@ void TestConfigFiles::importActsOnlyInsideSettingsSection() {
     importFile(f, "InputPort swap\n#SETTINGS START - MODIFY VALUES PERMITTED\nOled on\n\n#SETTINGS END\n"
                   "AutoSw on\n");
     QCOMPARE(settingWrites(f), (std::vector<Bytes>{W(51, 1)}));
-    QCOMPARE(f.window->messages,
-             (QList<Message>{kInProgress, kInProgress, kInProgress, kInProgress, kInProgress, kImportDone}));
-    QCOMPARE(f.clock.slept() - before, uint64_t(500));
+    QCOMPARE(f.window->messages, (QList<Message>{kInProgress, kImportDone}));
+    QCOMPARE(f.clock.slept() - before, uint64_t(100));
 
     // CR LF lines read the same.
     f.forget();

@@ -14,9 +14,11 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <sys/stat.h>
 #include <optional>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "mainwindow/edid_text_buffer.h"
 #include "window_on_box.h"
 
@@ -199,10 +201,8 @@ private slots:
         QCOMPARE(qstrlen(EdidTextBuffer), size_t(240));
         QCOMPARE(QString::fromLatin1(EdidTextBuffer), Hex(Of(f->box().state().presentedEdid[0])).left(240));
         QCOMPARE(view()->toPlainText(), QStringLiteral("kept"));
-        QVERIFY(f->window->messages.isEmpty());
-        QVERIFY(!bar()->isHidden());
-        QCOMPARE(bar()->value(), 80);
-        QCOMPARE(bar()->maximum(), 255);
+        QCOMPARE(f->window->messages, (QList<Message>{{"Error Reading values", 4000}}));
+        QVERIFY(bar()->isHidden());
     }
 
     // A prepare the box does not take: no block read follows, and nothing of
@@ -380,9 +380,20 @@ private slots:
         QVERIFY(!f->window->LoadEdidFile());
         QVERIFY(f->prompt.shown.back().text.startsWith(QStringLiteral("Cannot read file %1:\n").arg(missing)));
 
+        // Neither blocks the window: a FIFO without a writer, a device that never ends.
+        const QString fifo = path("fifo.bin");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString& special : {fifo, QStringLiteral("/dev/zero")}) {
+            f->prompt.expectFileName(special);
+            f->prompt.expectMessage(QMessageBox::Ok);
+            QVERIFY(!f->window->LoadEdidFile());
+            QCOMPARE(f->prompt.shown.back().text,
+                     QStringLiteral("Cannot read file %1:\nNot a regular file.").arg(special));
+        }
+
         f->prompt.expectFileName(QString());  // cancelled
         QVERIFY(!f->window->LoadEdidFile());
-        QCOMPARE(f->prompt.shown.size(), size_t(2));
+        QCOMPARE(f->prompt.shown.size(), size_t(4));
         QCOMPARE(view()->toPlainText(), QStringLiteral("kept"));
         QVERIFY(f->window->messages.isEmpty());
     }
@@ -398,7 +409,7 @@ private slots:
         QCOMPARE(f->prompt.dialogs[0].caption, QStringLiteral("Save File"));
         QCOMPARE(f->prompt.dialogs[0].dir, QStringLiteral("QUELTA_edid0.bin"));
         QCOMPARE(f->prompt.dialogs[0].filter, QStringLiteral("Binary file (*.bin)"));
-        QCOMPARE(f->prompt.dialogs[0].defaultSuffix, QString());
+        QCOMPARE(f->prompt.dialogs[0].defaultSuffix, QStringLiteral("bin"));
         QFile file(name);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray(reinterpret_cast<const char*>(image.data()), 256));
@@ -429,9 +440,35 @@ private slots:
         QVERIFY(f->prompt.shown.back().text.startsWith(QStringLiteral("Cannot write file %1:\n").arg(unwritable)));
         QVERIFY(!f->window->messages.contains(Message{"File saved", 2000}));
 
+        // The save's rename would put a plain file in place of a FIFO.
+        const QString fifo = path("target.bin");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        f->prompt.expectFileName(fifo);
+        f->prompt.expectMessage(QMessageBox::Ok);
+        QVERIFY(!f->window->SaveEdidFile());
+        QCOMPARE(f->prompt.shown.back().text, QStringLiteral("Cannot write file %1:\nNot a regular file.").arg(fifo));
+        QCOMPARE(QFileInfo(fifo).isFile(), false);
+
+        // A disk that fills up: the earlier file stays whole, nothing else is left.
+        QTemporaryDir full;
+        const QString earlier = full.filePath("earlier.bin");
+        writeFile(earlier, QByteArray(5000, 'e'));
+        f->prompt.expectFileName(earlier);
+        f->prompt.expectMessage(QMessageBox::Ok);
+        {
+            const FileSizeLimit disk(100);
+            QVERIFY(!f->window->SaveEdidFile());
+        }
+        QCOMPARE(f->prompt.shown.back().text, QStringLiteral("Cannot write file %1:\nFile too large.").arg(earlier));
+        QFile kept(earlier);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray(5000, 'e'));
+        QCOMPARE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"earlier.bin"});
+        QVERIFY(!f->window->messages.contains(Message{"File saved", 2000}));
+
         f->prompt.expectFileName(QString());
         QVERIFY(!f->window->SaveEdidFile());
-        QCOMPARE(f->prompt.shown.size(), size_t(2));
+        QCOMPARE(f->prompt.shown.size(), size_t(4));
     }
 
     void repairChecksums() {

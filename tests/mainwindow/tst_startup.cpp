@@ -95,13 +95,30 @@ boxsim::Fault NoAnswerToPage(int page) {
 
 // The EDID read that ends start-up fails quietly at its first block, so that
 // the message a test looks for stays in the status bar.
-boxsim::Fault QuietEdidRead() {
-    boxsim::Fault fault;
-    fault.target.direction = 0x11;
-    fault.target.opcode = 0xB0;
-    fault.kind = boxsim::FaultKind::ShortAnswer;
-    return fault;
-}
+// Every status message of the windows made while it lives, start-up's
+// included, which later messages hide from the status bar. A status bar is
+// watched from the first event it gets once it is whole.
+class StatusLog : public QObject {
+public:
+    StatusLog() { qApp->installEventFilter(this); }
+    ~StatusLog() override { qApp->removeEventFilter(this); }
+    QStringList messages;
+
+    bool eventFilter(QObject* watched, QEvent*) override {
+        auto* bar = qobject_cast<QStatusBar*>(watched);
+        if (bar && !bars_.contains(bar)) {
+            bars_ << bar;
+            connect(bar, &QStatusBar::messageChanged, this, [this](const QString& text) {
+                if (!text.isEmpty())
+                    messages << text;
+            });
+        }
+        return false;
+    }
+
+private:
+    QList<QStatusBar*> bars_;
+};
 
 }  // namespace
 
@@ -241,10 +258,10 @@ private slots:
         fault.target.opcode = 0xB9;
         fault.kind = boxsim::FaultKind::WrongEcho;
         box().faults().add(fault);
-        box().faults().add(QuietEdidRead());
+        StatusLog log;
         MainWindow w;
         QCOMPARE(int(PcbRevision), 0);
-        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("..."));
+        QVERIFY(log.messages.contains(QStringLiteral("...")));
         QCOMPARE(int(DeviceReady), 1);
     }
 
@@ -290,13 +307,13 @@ private slots:
         PutText(box(), 5, 4, "4K60 out");
         box().faults().add(NoAnswerToPage(0));
         box().faults().add(NoAnswerToPage(11));
-        box().faults().add(QuietEdidRead());
+        StatusLog log;
         MainWindow w;
         QCOMPARE(child<QLabel>(w, "lblFwVer")->text(), QString());
         QCOMPARE(child<QCheckBox>(w, "cbOsdEn")->isChecked(), false);
         QCOMPARE(child<QSpinBox>(w, "sbOsdLocX")->value(), 1);
         QCOMPARE(child<QLabel>(w, "lblTx0Info")->text(), QStringLiteral("TX0: 4K60 out"));
-        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("..."));
+        QVERIFY(log.messages.contains(QStringLiteral("...")));
         QCOMPARE(int(DeviceReady), 1);
         QCOMPARE(PollTimerRunning, 1);
     }

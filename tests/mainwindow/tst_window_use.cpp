@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyleHints>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -17,6 +18,10 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <qpa/qwindowsysteminterface.h>
+
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app_font.h"
@@ -45,6 +50,21 @@ QMap<QString, QString> TextsOf(QWidget* window) {
     return texts;
 }
 
+// Calls `seen` with every event that reaches `target`.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* target, std::function<void(QEvent*)> seen) : seen_(std::move(seen)) {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        seen_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> seen_;
+};
+
 }  // namespace
 
 class WindowUseTest : public QObject {
@@ -58,6 +78,8 @@ private slots:
     void listsShowTheirRowLimit();
     void edidViewShowsSixteenRows_data();
     void edidViewShowsSixteenRows();
+    void longRunsRepaintButHoldInput_data();
+    void longRunsRepaintButHoldInput();
 
 private:
     std::unique_ptr<WindowOnBox> shown();
@@ -205,6 +227,82 @@ void WindowUseTest::edidViewShowsSixteenRows() {
     }
     QCOMPARE(rows, 16);
     QCOMPARE(bold, boldCharacters);
+}
+
+void WindowUseTest::longRunsRepaintButHoldInput_data() {
+    QTest::addColumn<bool>("import");
+    QTest::newRow("Config, Import") << true;
+    QTest::newRow("Config, Export") << false;
+}
+
+// An import or an export takes seconds. Meanwhile the window is drawn anew
+// where the desktop uncovers it and shows its progress, while a key pressed
+// and a close asked for wait until the run has ended: the run's requests
+// come whole and in their order, then the key acts, then the window closes.
+void WindowUseTest::longRunsRepaintButHoldInput() {
+    QFETCH(bool, import);
+    const auto on = shown();
+    QWindow* window = on->window->windowHandle();
+    QCOMPARE(form::FocusName(QApplication::focusWidget()), QStringLiteral("cmbInputSel"));
+    QCOMPARE(on->find<QComboBox>("cmbInputSel")->currentIndex(), 0);
+
+    bool running = false;
+    bool exposedInRun = false;
+    bool progressShown = false;
+    int closes = 0;
+    EventWatch windowSystem(window, [&](QEvent* event) {
+        if (event->type() == QEvent::Expose && running) exposedInRun = true;
+    });
+    EventWatch widget(on->window.get(), [&](QEvent* event) {
+        if (event->type() == QEvent::Paint && running
+            && on->window->statusBar()->currentMessage() == QStringLiteral("Import in progress"))
+            progressShown = true;
+        if (event->type() == QEvent::Close) ++closes;
+    });
+    // At the run's first wait the window is uncovered, Down is pressed on
+    // the input selector and the window manager asks the window to close.
+    bool queued = false;
+    platform::SetSleep([&](uint32_t ms) {
+        on->clock.advance(ms);
+        if (!running || queued) return;
+        queued = true;
+        QWindowSystemInterface::handleExposeEvent(window, QRect(QPoint(), window->size()));
+        QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QWindowSystemInterface::handleCloseEvent(window);
+    });
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("settings.txt"));
+    if (import) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#SETTINGS START\nInputPort swap\nInputPort thru\n#SETTINGS END\n");
+    }
+    on->prompt.expectFileName(name);
+    running = true;
+    QMetaObject::invokeMethod(on->window.get(), import ? "LoadParvelinEpStateFromFile" : "SaveParvelinEpStateToFile");
+    running = false;
+    platform::SetSleep([&](uint32_t ms) { on->clock.advance(ms); });
+
+    QVERIFY(queued);
+    QVERIFY(exposedInRun);
+    QCOMPARE(progressShown, import);
+    QCOMPARE(closes, 0);
+    QVERIFY(on->window->isVisible());
+    const QString done = import ? QStringLiteral("Import done") : QStringLiteral("File saved");
+    QCOMPARE(on->window->messages.back().first, done);
+    std::vector<std::vector<uint8_t>> run = on->requests();
+    if (import)
+        QCOMPARE(run, (std::vector<std::vector<uint8_t>>{{0x10, 0x04, 0xE0, 25, 4}, {0x10, 0x04, 0xE0, 25, 3}}));
+    else
+        QVERIFY(std::all_of(run.begin(), run.end(), [](const auto& r) { return r[0] == 0x11 || r.size() == 3; }));
+
+    QCoreApplication::processEvents();
+    run.push_back({0x10, 0x04, 0xE0, 25, 2});  // PORT 1 [TOP], one down from PORT 0
+    QCOMPARE(on->requests(), run);
+    QCOMPARE(closes, 1);
+    QVERIFY(!on->window->isVisible());
 }
 
 QTEST_MAIN(WindowUseTest)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,10 +30,13 @@ struct WindowOnBox {
     QStringList warnings;
     std::unique_ptr<RecordingWindow> window;
 
-    explicit WindowOnBox(uint8_t deviceReady) {
+    // `beforeStartUp` sets up the box before the window first reads it.
+    explicit WindowOnBox(uint8_t deviceReady, const std::function<void(boxsim::Box&)>& beforeStartUp = {}) {
         DeviceReady = 0;
         std::memset(EpState, 0, kEpStateSize);
         platform::SetOwnerlessWarning([this](const std::string& text) { warnings << QString::fromStdString(text); });
+        if (beforeStartUp)
+            beforeStartUp(device->box());
         bus->attach(device);
         window = std::make_unique<RecordingWindow>();
         if (DeviceReady != 1 || find<QComboBox>("cmbEdidTop")->count() != 101)
