@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "hex_byte_list.h"
+
 uint8_t EdidBlockChecksum(const uint8_t* block) {
     uint8_t sum = 0;
     for (size_t i = 0; i < kEdidBlockLength - 1; ++i)
@@ -28,27 +30,20 @@ QByteArray EdidHexText(const EdidImage& image) {
     return text;
 }
 
-namespace {
-
-int DigitValue(unsigned char c) { return c <= '9' ? c - '0' : c - 55; }
-
-}  // namespace
-
 int ParseEdidHexPair(const char* text, size_t length, uint8_t* out) {
     // A lone last digit is an error, not a read past the text.
     if (length < 2)
         return 1;
     if (length > 2 && text[2] != ' ' && text[2] != '\n')
         return 1;
-    const int value = 16 * DigitValue(static_cast<unsigned char>(text[0]))
-                      + DigitValue(static_cast<unsigned char>(text[1]));
-    *out = static_cast<uint8_t>(value & 0xFF);
-    return 0;
+    return ParseHexPair(text, out) ? 0 : 1;
 }
 
 int ParseEdidText(const QString& text, EdidImage& image) {
     image.fill(0);
-    const QByteArray bytes = text.toUpper().toLatin1();
+    // Not upper-cased first: that would turn a ligature such as U+FB00 into
+    // two hex digits.
+    const QByteArray bytes = text.toLatin1();
     if (bytes.size() > kEdidTextLimit)
         return -1;
     const size_t size = static_cast<size_t>(bytes.size());

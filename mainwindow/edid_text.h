@@ -29,10 +29,9 @@ QByteArray EdidHexLine(const uint8_t* sixteen);
 // The whole image: 16 lines, 768 characters.
 QByteArray EdidHexText(const EdidImage& image);
 
-// One group of the hex text: two digits and then the end, a blank or a
-// newline. `length` counts the characters left from `text`. Returns 0 and
-// stores the byte, or 1 on a format error. Any character passes as a digit
-// (its code less '0', or less 55 above '9'), as the box's tools always did.
+// One group of the hex text: two hex digits, either case, and then the end,
+// a blank or a newline. `length` counts the characters left from `text`.
+// Returns 0 and stores the byte, or 1 on a format error.
 int ParseEdidHexPair(const char* text, size_t length, uint8_t* out);
 // The view's text into `image` (zeroed first): the number of groups, or -1
 // on a format error. Groups past the 256th are checked but not stored.

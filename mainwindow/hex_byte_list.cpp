@@ -1,6 +1,6 @@
 #include "hex_byte_list.h"
 
-#include <cctype>
+#include <charconv>
 #include <cstring>
 
 void CopyInputText(char* destination, const char* source)
@@ -10,19 +10,15 @@ void CopyInputText(char* destination, const char* source)
     destination[length] = '\0';
 }
 
-namespace {
-
-int HexDigitValue(char c)
+bool ParseHexPair(const char* text, uint8_t* out)
 {
-    const int upper = std::toupper(static_cast<unsigned char>(c));
-    return upper <= '9' ? upper - 0x30 : upper - 0x37;
-}
-
-}  // namespace
-
-void ParseHexPair(const char* text, uint8_t* out)
-{
-    *out = static_cast<uint8_t>(HexDigitValue(text[0]) * 16 + HexDigitValue(text[1]));
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text, text + 2, value, 16);
+    // Unsigned: no sign is taken, so only two hex digits get this far.
+    if (error != std::errc() || end != text + 2)
+        return false;
+    *out = static_cast<uint8_t>(value);
+    return true;
 }
 
 size_t ParseHexByteList(const char* text, uint8_t* out, size_t count)
@@ -37,15 +33,15 @@ size_t ParseHexByteList(const char* text, uint8_t* out, size_t count)
     for (size_t j = 0; j < end; ++j) {
         if (text[j] != ':')
             continue;
-        if (j < 2 || n + 1 >= kHexByteListArea)
+        if (j < 2 || n + 1 >= kHexByteListArea || !ParseHexPair(text + j - 2, &out[n++]))
             return 0;
-        ParseHexPair(text + j - 2, &out[n++]);
         next = j + 1;
         // A place beyond the end marker holds no ":".
         if (j + 3 >= count || text[j + 3] != ':')
             break;
     }
-    ParseHexPair(text + next, &out[n++]);
+    if (!ParseHexPair(text + next, &out[n++]))
+        return 0;
     return n;
 }
 

@@ -17,15 +17,16 @@ constexpr size_t kHexByteListArea = 100;
 // `source`, then a zero, into `destination` (kInputTextSize bytes).
 void CopyInputText(char* destination, const char* source);
 
-// Two characters to one byte. No character is refused: each digit is its
-// upper-case code minus '0' (up to '9') or minus 'A' - 10.
-void ParseHexPair(const char* text, uint8_t* out);
+// Two hex digits, either case, to one byte; false, and `out` untouched, when
+// either character is no hex digit.
+bool ParseHexPair(const char* text, uint8_t* out);
 
 // Parses the list in the first `count` characters of `text`, the last of
 // which is the end marker, into `out` (kHexByteListArea bytes). Returns the
 // number of bytes, or 0 for a text that would make the parse read outside
 // it and its end marker: fewer than two characters, a first ":" at position
-// 0 or 1, a trailing ":", or more bytes than the output area holds.
+// 0 or 1, a trailing ":", or more bytes than the output area holds; and 0
+// when the two characters a byte is read from are not both hex digits.
 size_t ParseHexByteList(const char* text, uint8_t* out, size_t count);
 
 // How one sender reads its text: the window of L + 1 (the text's length plus

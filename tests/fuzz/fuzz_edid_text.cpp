@@ -13,8 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int groups = ParseEdidText(text, image);
         if (groups < -1 || groups > kEdidTextLimit / 3 + 1)
             std::abort();
-        // What parses comes back unchanged from its own hex text.
+        // What parses is hex digits of either case, blanks and line ends,
+        // and comes back unchanged from its own hex text.
         if (groups >= 0) {
+            static const QByteArray kAllowed("0123456789ABCDEFabcdef \n");
+            for (const QChar c : text) {
+                if (c.unicode() > 0x7F || !kAllowed.contains(char(c.unicode())))
+                    std::abort();
+            }
+            EdidImage lower;
+            if (ParseEdidText(text.toLower(), lower) != groups || lower != image)
+                std::abort();
             EdidImage again;
             if (ParseEdidText(QString::fromLatin1(EdidHexText(image)), again) != 256 || again != image)
                 std::abort();

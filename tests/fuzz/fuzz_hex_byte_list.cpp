@@ -12,9 +12,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool rs232 = data[0] & 1;
     const QByteArray text(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     const HexTextLimits limits = rs232 ? HexTextLimits{0, 48, 16, '\0'} : HexTextLimits{6, 93, 31, '\r'};
-    if (const auto bytes = ParseSenderText(text, limits)) {
-        if (bytes->empty() || bytes->size() > limits.maxBytes)
-            __builtin_trap();
+    const auto bytes = ParseSenderText(text, limits);
+    if (bytes && (bytes->empty() || bytes->size() > limits.maxBytes))
+        __builtin_trap();
+    // Hex digits read the same in either case.
+    if (ParseSenderText(text.toUpper(), limits) != bytes || ParseSenderText(text.toLower(), limits) != bytes)
+        __builtin_trap();
+    // Only the ":" and the end of the text decide where the bytes are read
+    // from; a character that is no hex digit put in place of any other
+    // either lies outside every byte or gets the text refused.
+    if (bytes) {
+        for (qsizetype i = 0; i < text.size() && i < qsizetype(kInputTextSize - 1); ++i) {
+            if (text[i] == ':' || text[i] == '\0')
+                continue;
+            QByteArray changed = text;
+            changed[i] = 'g';
+            const auto again = ParseSenderText(changed, limits);
+            if (again && *again != *bytes)
+                __builtin_trap();
+        }
     }
 
     std::vector<char> exact(data + 1, data + size);

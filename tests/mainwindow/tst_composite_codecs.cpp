@@ -71,14 +71,26 @@ private slots:
         QTest::newRow("empty") << QByteArray() << k31Bytes << true << Bytes();
         QTest::newRow("cut at 199 characters") << QByteArray(250, 'a') << k31Bytes << true << Bytes();
 
-        // Characters are not checked, and the walk stops at the first ":"
-        // without another three places on.
+        // The walk stops at the first ":" without another three places on;
+        // what follows is not read, whatever it holds.
         QTest::newRow("three digits") << QByteArray("aa:bbb:cc:dd") << k31Bytes << false << Of({0xAA, 0xBB});
         QTest::newRow("no colon") << QByteArray("abcde") << k31Bytes << false << Of({0xAB});
-        QTest::newRow("G counts 16") << QByteArray("gg:00") << k31Bytes << false << Of({0x10, 0x00});
-        QTest::newRow("blank counts -16") << QByteArray(" 1:00") << k31Bytes << false << Of({0x01, 0x00});
-        QTest::newRow("colons read as digits") << QByteArray("ab:::cd") << k31Bytes << false << Of({0xAB, 0x33});
-        QTest::newRow("last digit and the end marker") << QByteArray("aa:b") << kRs232 << false << Of({0xAA, 0x80});
+        QTest::newRow("not read: zz") << QByteArray("aa:bbb:zz") << k31Bytes << false << Of({0xAA, 0xBB});
+        QTest::newRow("not read: in front of the first byte") << QByteArray("zzab:cd") << k31Bytes << false
+                                                              << Of({0xAB, 0xCD});
+
+        // A byte read from a character that is no hex digit.
+        QTest::newRow("zz and qq") << QByteArray("5f:36:zz:qq") << k16Values << true << Bytes();
+        QTest::newRow("G, first byte") << QByteArray("gg:00") << k31Bytes << true << Bytes();
+        QTest::newRow("G upper case, last byte") << QByteArray("00:01:0G") << k31Bytes << true << Bytes();
+        QTest::newRow("letter O for a zero") << QByteArray("87:O1:1a") << k31Bytes << true << Bytes();
+        QTest::newRow("blank") << QByteArray(" 1:00") << k31Bytes << true << Bytes();
+        QTest::newRow("Latin-1 letter") << QByteArray("aa:\xe9" "b") << k31Bytes << true << Bytes();
+        QTest::newRow("in front of the first colon") << QByteArray("abxc:de") << k31Bytes << true << Bytes();
+        QTest::newRow("colons read as digits") << QByteArray("ab:::cd") << k31Bytes << true << Bytes();
+        QTest::newRow("last digit and the carriage return") << QByteArray("aa:bb:c") << k31Bytes << true << Bytes();
+        QTest::newRow("last digit and the zero") << QByteArray("aa:b") << kRs232 << true << Bytes();
+        QTest::newRow("RS232 z") << QByteArray("2z") << kRs232 << true << Bytes();
 
         // Texts whose parse would reach outside them.
         QTest::newRow("first colon at 0") << QByteArray(":aa:bb") << k31Bytes << true << Bytes();
@@ -89,12 +101,9 @@ private slots:
         QTest::newRow("RS232 one character") << QByteArray("2") << kRs232 << true << Bytes();
         QTest::newRow("RS232 colon") << QByteArray(":") << kRs232 << true << Bytes();
 
-        // A run of colons gives a byte per colon: more than the sender takes.
-        QTest::newRow("17 bytes from colons") << QByteArray("ab" + QByteArray(18, ':') + "cd") << k16Values << true
+        // A run of colons reads bytes from colons.
+        QTest::newRow("16 bytes from colons") << QByteArray("ab" + QByteArray(17, ':') + "cd") << k16Values << true
                                               << Bytes();
-        QTest::newRow("16 bytes from colons") << QByteArray("ab" + QByteArray(17, ':') + "cd") << k16Values << false
-                                              << Of({0xAB, 0xB3, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33,
-                                                     0x33, 0x33, 0x33, 0x33, 0x33, 0x33});
         QTest::newRow("RS232 start-up text") << QByteArray("21:89:01:50:4d:50:4d:30:43:0a") << kRs232 << false
                                              << Of({0x21, 0x89, 0x01, 0x50, 0x4D, 0x50, 0x4D, 0x30, 0x43, 0x0A});
         QTest::newRow("RS232 single value") << QByteArray("21") << kRs232 << false << Of({0x21});
@@ -117,14 +126,15 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("bytes");
         QTest::newRow("two bytes") << QByteArray("aa:bb\r") << 2;
-        QTest::newRow("digit then marker") << QByteArray("aa:b\r") << 2;
-        QTest::newRow("colon three before the end") << QByteArray("aa:bb:c\r") << 3;
+        QTest::newRow("digit then marker") << QByteArray("aa:b\r") << 0;
+        QTest::newRow("colon three before the end") << QByteArray("aa:bb:c\r") << 0;
+        QTest::newRow("colon three before the end, whole byte") << QByteArray("aa:bb:cc\r") << 3;
         QTest::newRow("short") << QByteArray("a\r") << 0;
         QTest::newRow("trailing colon") << QByteArray("aa:\r") << 0;
         QTest::newRow("colon at 1") << QByteArray("a:bb\r") << 0;
         QTest::newRow("colons only") << QByteArray(150, ':') + "\r" << 0;
-        QTest::newRow("100 bytes from colons") << "ab" + QByteArray(101, ':') + "cd\r" << 100;
-        QTest::newRow("101 bytes from colons") << "ab" + QByteArray(102, ':') + "cd\r" << 0;
+        QTest::newRow("100 bytes") << QByteArray("ab:").repeated(99) + "cd\r" << 100;
+        QTest::newRow("101 bytes") << QByteArray("ab:").repeated(100) + "cd\r" << 0;
     }
     void parseStaysInsideItsText() {
         QFETCH(QByteArray, text);

@@ -581,6 +581,38 @@ private slots:
         QVERIFY(f->box().state().tables[1] != before);
     }
 
+    // A group that is not two hex digits stops each of them before it acts:
+    // no file, no request, the view as it was.
+    void nonHexGroupIsAFormatError_data() {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QString>("group");
+        for (const char* slot : {"SaveEDIDtoFile", "CalculateChkSum", "WriteEDID"})
+            for (const char* group : {"0G", "O0", "e "})
+                QTest::addRow("%s, \"%s\"", slot, group) << QByteArray(slot) << QString::fromLatin1(group);
+    }
+    void nonHexGroupIsAFormatError() {
+        QFETCH(QByteArray, slot);
+        QFETCH(QString, group);
+        chooseTable(3);
+        const boxsim::Edid before = f->box().state().tables[2];
+        const QString text = Hex(ValidImage(0x21)).replace(3 * 100, 2, group);
+        view()->setPlainText(text);
+        const QString name = path("not-written.bin");
+        f->prompt.expectFileName(name);
+        f->prompt.expectMessage(QMessageBox::Ok);
+
+        QVERIFY(QMetaObject::invokeMethod(f->window.get(), slot.constData()));
+
+        QCOMPARE(f->prompt.shown.size(), size_t(1));
+        QCOMPARE(f->prompt.shown[0].kind, PromptKind::Warning);
+        QCOMPARE(f->prompt.shown[0].text, QStringLiteral("Hex Format Error"));
+        QVERIFY(f->prompt.dialogs.empty());
+        QVERIFY(!QFile::exists(name));
+        QVERIFY(requests().empty());
+        QVERIFY(f->box().state().tables[2] == before);
+        QCOMPARE(view()->toPlainText(), text);
+    }
+
     void uploadStopsAtAFailedWrite_data() {
         QTest::addColumn<int>("opcode");
         QTest::addColumn<int>("sent");

@@ -86,9 +86,13 @@ private slots:
         QTest::newRow("newline after") << QByteArray("3C\n") << 0 << 0x3C;
         QTest::newRow("end after") << QByteArray("FF") << 0 << 0xFF;
         QTest::newRow("zero") << QByteArray("00 7") << 0 << 0x00;
-        QTest::newRow("G counts 16") << QByteArray("0G") << 0 << 0x10;
-        QTest::newRow("colon above nine") << QByteArray("9:") << 0 << 0x93;
-        QTest::newRow("Z high") << QByteArray("Z0 ") << 0 << 0x30;  // (90-55)*16 mod 256
+        QTest::newRow("lower case") << QByteArray("5a\n") << 0 << 0x5A;
+        QTest::newRow("G") << QByteArray("0G") << 1 << -1;
+        QTest::newRow("letter O for a zero") << QByteArray("O0 ") << 1 << -1;
+        QTest::newRow("colon above nine") << QByteArray("9:") << 1 << -1;
+        QTest::newRow("Z high") << QByteArray("Z0 ") << 1 << -1;
+        QTest::newRow("blank first") << QByteArray(" 1 ") << 1 << -1;
+        QTest::newRow("Latin-1 letter") << QByteArray("\xc9" "0 ") << 1 << -1;
         QTest::newRow("letter third") << QByteArray("12X") << 1 << -1;
         QTest::newRow("comma third") << QByteArray("12,") << 1 << -1;
         QTest::newRow("carriage return third") << QByteArray("12\r") << 1 << -1;
@@ -113,7 +117,10 @@ private slots:
         QTest::newRow("00 FF") << QStringLiteral("00 FF") << 2 << Padded({0x00, 0xFF});
         QTest::newRow("trailing newline") << QStringLiteral("12 34\n") << 2 << Padded({0x12, 0x34});
         QTest::newRow("lower case") << QStringLiteral("ab cd ef") << 3 << Padded({0xAB, 0xCD, 0xEF});
-        QTest::newRow("0G") << QStringLiteral("0G 01") << 2 << Padded({0x10, 0x01});
+        QTest::newRow("0G") << QStringLiteral("0G 01") << -1 << Bytes(256, 0);
+        QTest::newRow("lower-case g") << QStringLiteral("01 0g") << -1 << Bytes(256, 0);
+        // Upper-cased, the ligature would read as "FF".
+        QTest::newRow("ff ligature") << QString::fromUtf8("01 \uFB00") << -1 << Bytes(256, 0);
         QTest::newRow("whole EDID") << whole << 256 << Counting();
         QTest::newRow("257 groups, 256 stored") << whole + QStringLiteral("77") << 257 << Counting();
         QTest::newRow("bad group past 256 still fails") << whole + QStringLiteral("77X") << -1 << Bytes(256, 0);

@@ -167,6 +167,19 @@ const std::vector<HexRow>& HexRows() {
          {{"Error: max 16 values", 2000}}, -1},
         {"RS232 failed", "txtRs232", "21", "pbJvcTest", nullptr, true, true, {{0x10, 0x02, 0xF0, 0x21, 0x00}},
          {{"Error Writing RS232", 4000}}, -1},
+
+        // A byte read from a character that is no hex digit: nothing goes out.
+        {"CEC zz and qq", "CECtext", "5f:36:zz:qq", "ButWriteCEC", nullptr, true, false, {}, {kCecRefused}, -1},
+        {"AVI G", "AVICustomText", "82:02:0d:0G", "ButWriteAVI", nullptr, true, false, {}, {k17Refused}, -1},
+        {"HDR letter O for a zero", "HDRCustomText", "87:O1:1a", "ButWriteIF", nullptr, true, false, {},
+         {k31Refused}, -1},
+        {"HDR last digit alone", "HDRCustomText", "87:01:1", "ButWriteIF", nullptr, true, false, {}, {k31Refused},
+         -1},
+        {"VSI blank", "VSICustomText", "81: 1:05", "ButWriteVSI", nullptr, true, false, {}, {k31Refused}, -1},
+        {"DV block x", "txtDvBlock", "01:02:x3", nullptr, "setDvBlock", true, false, {}, {k31Refused}, -1},
+        {"RS232 g", "txtRs232", "21:8g", "pbJvcTest", nullptr, true, false, {}, {{"Error: max 16 values", 2000}}, -1},
+        {"RS232 last digit alone", "txtRs232", "21:8", "pbJvcTest", nullptr, true, false, {},
+         {{"Error: max 16 values", 2000}}, -1},
     };
     return rows;
 }

@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -83,9 +84,17 @@ private slots:
 
 private:
     std::unique_ptr<WindowOnBox> shown();
+
+    // Named where the run's fontconfig hides this family: the programs
+    // register it themselves, and the EDID view must be drawn in it.
+    const QString hiddenFamily = qEnvironmentVariable("QUELTA_FONTCONFIG_HIDES");
 };
 
 void WindowUseTest::initTestCase() {
+    // Else the run would measure fontconfig's copy, not the registration.
+    if (!hiddenFamily.isEmpty())
+        QVERIFY2(!QFontDatabase::hasFamily(hiddenFamily),
+                 qPrintable(QStringLiteral("fontconfig knows %1 before the program registers it").arg(hiddenFamily)));
     // As main() does before the window exists.
     UseFormLook();
     // The X11 desktop lets Tab reach every control, the tab bar included;
@@ -222,6 +231,7 @@ void WindowUseTest::edidViewShowsSixteenRows() {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QFont font = it.fragment().charFormat().font().resolve(doc->defaultFont());
             QCOMPARE(QFontInfo(font).pointSize(), form::k200 ? 5 : 8);
+            if (!hiddenFamily.isEmpty()) QCOMPARE(QFontInfo(font).family(), hiddenFamily);
             if (font.bold()) bold += it.fragment().length();
         }
     }
