@@ -623,9 +623,10 @@ void TestHardwareBackend::deviceLeavesMidExchangeAndComesBack()
     QCOMPARE(Write(again, {0x00}), 0);
     QCOMPARE(Read(again, 64), Bytes{0x01});
 
-    // The old handle's close fails, and sends nothing to the new device.
+    // The old handle closes, as nothing is left to close, and sends nothing
+    // to the new device.
     const size_t controls = device->controls.size();
-    QVERIFY(UsbClose(handle) != 0);
+    QCOMPARE(UsbClose(handle), 0);
     QCOMPARE(device->controls.size(), controls);
     QCOMPARE(UsbClose(again), 0);
     QCOMPARE(device->linksOpen, 0);
