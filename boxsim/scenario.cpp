@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "box.h"
+#include "platform/quoted_text.h"
 
 namespace boxsim {
 
@@ -88,22 +89,7 @@ bool ParseOneHexByte(const std::string& word, uint8_t* value) {
 // A word of the file in an error message: the file is anybody's, the
 // message goes to a terminal.
 std::string Quoted(const std::string& word) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const char c : word) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            out += "\\x";
-            out += kDigits[byte >> 4];
-            out += kDigits[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
+    return platform::QuotedText(word);
 }
 
 class Parser {
