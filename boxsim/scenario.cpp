@@ -87,9 +87,10 @@ bool ParseOneHexByte(const std::string& word, uint8_t* value) {
 }
 
 // A word of the file in an error message: the file is anybody's, the
-// message goes to a terminal.
+// message goes to a terminal. A prefix finds it in the file; a whole
+// 4 MiB word would flood the terminal.
 std::string Quoted(const std::string& word) {
-    return platform::QuotedText(word);
+    return platform::QuotedText(word, kQuotedWordBytes);
 }
 
 class Parser {

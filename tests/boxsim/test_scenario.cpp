@@ -146,6 +146,13 @@ void TestScenario::refusesBadLines_data() {
     QTest::newRow("control bytes") << "\x1b[2J\x01 1" << "line 1: unknown directive \"\\x1B[2J\\x01\"";
     QTest::newRow("bytes above ASCII") << QString::fromUtf8("caf\xc3\xa9\x7f") << "line 1: unknown directive \"caf\\xC3\\xA9\\x7F\"";
     QTest::newRow("quote and backslash") << "fault E0 a\"b\\c" << "line 1: unknown fault kind \"a\\\"b\\\\c\"";
+    // Only a prefix of a long word, counted in the file's bytes.
+    const QString forty(40, 'w');
+    QTest::newRow("word of 40 bytes") << forty + " 1" << "line 1: unknown directive \"" + forty + "\"";
+    QTest::newRow("word of 41 bytes") << QString(39, 'w') + "\x1b[" << "line 1: unknown directive \"" + QString(39, 'w')
+                                                                          + "\\x1B\" (cut at 40 of 41 bytes)";
+    QTest::newRow("word of 4 MiB") << QString((4 << 20) - 1, 'w') + "\n"
+                                   << "line 1: unknown directive \"" + forty + "\" (cut at 40 of 4194303 bytes)";
 }
 
 void TestScenario::refusesBadLines() {
