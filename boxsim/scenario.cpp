@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -340,13 +341,19 @@ bool ApplyScenario(const std::string& text, Box* box, std::string* error) {
 }
 
 bool LoadScenarioFile(const std::string& path, Box* box, std::string* error) {
-    // Read to a limit, whatever the file is: /dev/zero never ends, and a
-    // pipe has no size to look at first.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = std::string("cannot read it: ") + std::strerror(errno);
         return false;
     }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = "not a regular file";
+        close(fd);
+        return false;
+    }
+    // Read to a limit all the same: the file may grow while it is read.
     std::string text;
     char buffer[65536];
     for (;;) {

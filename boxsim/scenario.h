@@ -19,8 +19,8 @@ constexpr size_t kQuotedWordBytes = 40;
 // Words of the line quoted in `error` have control and non-ASCII bytes
 // escaped as \xHH; a longer word is cut to kQuotedWordBytes.
 bool ApplyScenario(const std::string& text, Box* box, std::string* error);
-// False, with the reason in `error`, for a file that cannot be read or is
-// larger than kMaxScenarioBytes, and as ApplyScenario.
+// False, with the reason in `error`, for a file that cannot be read, is no
+// regular file or is larger than kMaxScenarioBytes, and as ApplyScenario.
 bool LoadScenarioFile(const std::string& path, Box* box, std::string* error);
 
 }  // namespace boxsim

@@ -230,8 +230,8 @@ void TestScenario::refusesBadFiles_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("error");
     QTest::newRow("missing") << "none.scn" << "cannot read it: No such file or directory";
-    QTest::newRow("folder") << "." << "cannot read it: Is a directory";
-    QTest::newRow("endless") << "/dev/zero" << "larger than 4 MiB, not a scenario";
+    QTest::newRow("folder") << "." << "not a regular file";
+    QTest::newRow("device") << "/dev/zero" << "not a regular file";
     QTest::newRow("one byte too many") << "big.scn" << "larger than 4 MiB, not a scenario";
 }
 
