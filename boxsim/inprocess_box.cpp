@@ -14,9 +14,10 @@ bool InProcessBox::open() {
     return box_.open();
 }
 
-void InProcessBox::close() {
+bool InProcessBox::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     box_.close();
+    return true;
 }
 
 bool InProcessBox::write(const uint8_t* data, size_t count, std::vector<uint8_t>* fromDevice) {

@@ -20,7 +20,7 @@ public:
 
     bool usbString(uint32_t option, std::string* text) override;
     bool open() override;
-    void close() override;
+    bool close() override;
     bool write(const uint8_t* data, size_t count, std::vector<uint8_t>* fromDevice) override;
     bool queueCheckFails() override;
     bool onBus() override;

@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "box.h"
+#include "platform/quoted_text.h"
 
 namespace boxsim {
 
@@ -86,24 +88,31 @@ bool ParseOneHexByte(const std::string& word, uint8_t* value) {
 }
 
 // A word of the file in an error message: the file is anybody's, the
-// message goes to a terminal.
+// message goes to a terminal. A prefix finds it in the file; a whole
+// 4 MiB word would flood the terminal.
 std::string Quoted(const std::string& word) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const char c : word) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            out += "\\x";
-            out += kDigits[byte >> 4];
-            out += kDigits[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
+    return platform::QuotedText(word, kQuotedWordBytes);
+}
+
+// The words from `from` on, one blank apart.
+std::string WordsFrom(const std::vector<std::string>& words, size_t from) {
+    std::string text;
+    for (size_t i = from; i < words.size(); ++i) text += (i == from ? "" : " ") + words[i];
+    return text;
+}
+
+// Why a line is refused, with what it has in place of what is wanted.
+std::string Refused(const std::string& why, const std::string& given) {
+    return given.empty() ? why : why + ", not " + Quoted(given);
+}
+
+// The first word of bytes that holds no hex digit pair, else all of them:
+// their digits do not pair up.
+std::string BadHex(const std::vector<std::string>& words, size_t from) {
+    for (size_t i = from; i < words.size(); ++i)
+        for (const char c : words[i])
+            if (HexDigit(c) < 0) return words[i];
+    return WordsFrom(words, from);
 }
 
 class Parser {
@@ -113,7 +122,9 @@ public:
     std::string apply(const Line& line);
 
 private:
-    std::string bytesAt(uint8_t* area, size_t areaSize, const Line& line, size_t offsetWord);
+    // `what` names the area in a refusal: "block", "page 13", "edid rx0".
+    std::string bytesAt(uint8_t* area, size_t areaSize, const Line& line, size_t offsetWord,
+                        const std::string& what);
     std::string block(const Line& line);
     std::string page(const Line& line);
     std::string text(const Line& line);
@@ -136,54 +147,70 @@ std::string Parser::apply(const Line& line) {
     if (key == "fault") return fault(line);
     if (key == "delay") return delay(line);
     if (key == "pcb") {
-        if (n != 2 || !ParseNumber(line.words[1], 255, &value)) return "pcb wants a value 0-255";
+        if (n != 2 || !ParseNumber(line.words[1], 255, &value))
+            return Refused("pcb wants a value 0-255", WordsFrom(line.words, 1));
         box_->state().pcbRevision = static_cast<uint8_t>(value);
         return {};
     }
     if (key == "busy") {
-        if (n != 2 || !ParseNumber(line.words[1], 100000, &value)) return "busy wants a count";
+        if (n != 2 || !ParseNumber(line.words[1], 100000, &value))
+            return Refused("busy wants a count 0-100000", WordsFrom(line.words, 1));
         box_->firmware().setBusyReadsAfterPrepare(static_cast<int>(value));
         return {};
     }
     if (key == "start") {
-        if (n != 2 || line.words[1] != "bootloader") return "start wants \"bootloader\"";
+        if (n != 2 || line.words[1] != "bootloader")
+            return Refused("start wants \"bootloader\"", WordsFrom(line.words, 1));
         box_->runBootloader();
         return {};
     }
     return "unknown directive " + Quoted(key);
 }
 
-std::string Parser::bytesAt(uint8_t* area, size_t areaSize, const Line& line, size_t offsetWord) {
+std::string Parser::bytesAt(uint8_t* area, size_t areaSize, const Line& line, size_t offsetWord,
+                            const std::string& what) {
+    const auto& w = line.words;
+    const std::string offsets = "0-" + std::to_string(areaSize - 1);
     long offset = 0;
+    if (w.size() <= offsetWord) return what + " wants an offset " + offsets + " and bytes";
+    if (!ParseNumber(w[offsetWord], static_cast<long>(areaSize) - 1, &offset))
+        return Refused(what + " offset must be " + offsets, w[offsetWord]);
+    if (w.size() == offsetWord + 1) return what + " wants bytes after offset " + std::to_string(offset);
     std::vector<uint8_t> bytes;
-    if (line.words.size() <= offsetWord + 1 ||
-        !ParseNumber(line.words[offsetWord], static_cast<long>(areaSize) - 1, &offset))
-        return "wants an offset within the area and bytes";
-    if (!ParseHex(line.words, offsetWord + 1, &bytes)) return "bytes must be hex pairs";
-    if (static_cast<size_t>(offset) + bytes.size() > areaSize) return "bytes run past the end";
+    if (!ParseHex(w, offsetWord + 1, &bytes))
+        return Refused(what + " bytes must be hex pairs", BadHex(w, offsetWord + 1));
+    if (static_cast<size_t>(offset) + bytes.size() > areaSize)
+        return what + ": " + std::to_string(bytes.size()) + " bytes from offset " + std::to_string(offset) +
+               " run past the end (" + std::to_string(areaSize) + " bytes)";
     std::copy(bytes.begin(), bytes.end(), area + offset);
     return {};
 }
 
 std::string Parser::block(const Line& line) {
-    return bytesAt(box_->state().block.data(), kBlockSize, line, 1);
+    return bytesAt(box_->state().block.data(), kBlockSize, line, 1, "block");
 }
 
 std::string Parser::page(const Line& line) {
     long number = 0;
-    if (line.words.size() < 2 || !ParseNumber(line.words[1], kMacroPage, &number) ||
-        !IsPage(static_cast<unsigned>(number)))
-        return "no such page";
-    return bytesAt(box_->state().pages[static_cast<size_t>(number)].data(), kPageDataSize, line, 2);
+    if (line.words.size() < 2) return "page wants a page number, an offset and bytes";
+    if (!ParseNumber(line.words[1], kMacroPage, &number) || !IsPage(static_cast<unsigned>(number)))
+        return Refused("page number must be 0-23 or 65", line.words[1]);
+    return bytesAt(box_->state().pages[static_cast<size_t>(number)].data(), kPageDataSize, line, 2,
+                   "page " + std::to_string(number));
 }
 
 std::string Parser::text(const Line& line) {
+    const auto& w = line.words;
     long number = 0;
     long offset = 0;
-    if (line.words.size() < 4 || !ParseNumber(line.words[1], kMacroPage, &number) ||
-        !IsPage(static_cast<unsigned>(number)))
-        return "no such page";
-    if (!ParseNumber(line.words[2], kPageDataSize - 1, &offset)) return "offset outside the page";
+    if (w.size() < 2) return "text wants a page number, an offset and text";
+    if (!ParseNumber(w[1], kMacroPage, &number) || !IsPage(static_cast<unsigned>(number)))
+        return Refused("text page number must be 0-23 or 65", w[1]);
+    const std::string what = "text " + std::to_string(number);
+    const std::string offsets = "0-" + std::to_string(kPageDataSize - 1);
+    if (w.size() < 3) return what + " wants an offset " + offsets + " and text";
+    if (!ParseNumber(w[2], kPageDataSize - 1, &offset)) return Refused(what + " offset must be " + offsets, w[2]);
+    if (w.size() < 4) return what + " wants text after offset " + std::to_string(offset);
     // The text starts after the third word and its blanks.
     std::istringstream in(line.text);
     std::string word;
@@ -191,7 +218,9 @@ std::string Parser::text(const Line& line) {
     in >> std::ws;
     std::string rest;
     std::getline(in, rest);
-    if (static_cast<size_t>(offset) + rest.size() + 1 > kPageDataSize) return "text runs past the end";
+    if (static_cast<size_t>(offset) + rest.size() + 1 > kPageDataSize)
+        return what + ": " + std::to_string(rest.size()) + " characters and a zero from offset " +
+               std::to_string(offset) + " run past the end (" + std::to_string(kPageDataSize) + " bytes)";
     PageData& data = box_->state().pages[static_cast<size_t>(number)];
     std::copy(rest.begin(), rest.end(), data.begin() + offset);
     data[static_cast<size_t>(offset) + rest.size()] = 0;
@@ -212,13 +241,17 @@ Edid* Parser::edidNamed(const std::string& name) {
 }
 
 std::string Parser::edid(const Line& line) {
-    Edid* target = line.words.size() >= 3 ? edidNamed(line.words[1]) : nullptr;
-    if (!target) return "edid wants tx0, tx1, rx0, rx1 or table1-table100";
-    if (line.words.size() == 3 && line.words[2] == "checksums") {
+    const auto& w = line.words;
+    Edid* target = w.size() >= 2 ? edidNamed(w[1]) : nullptr;
+    if (!target) return Refused("edid wants tx0, tx1, rx0, rx1 or table1-table100", w.size() >= 2 ? w[1] : "");
+    const std::string what = "edid " + w[1];
+    if (w.size() == 2) return what + " wants checksums, or an offset 0-255 and bytes";
+    if (w[2] == "checksums") {
+        if (w.size() > 3) return Refused(what + " checksums wants nothing after it", WordsFrom(w, 3));
         FixEdidChecksums(target);
         return {};
     }
-    return bytesAt(target->data(), kEdidSize, line, 2);
+    return bytesAt(target->data(), kEdidSize, line, 2, what);
 }
 
 std::string Parser::fault(const Line& line) {
@@ -226,39 +259,44 @@ std::string Parser::fault(const Line& line) {
     long count = -1;
     if (w.size() >= 2 && (w[1] == "queuecheck" || w[1] == "open")) {
         if (w.size() > 3 || (w.size() == 3 && !ParseNumber(w[2], 1000000, &count)))
-            return "fault " + w[1] + " wants at most a count";
+            return Refused("fault " + w[1] + " wants at most a count", WordsFrom(w, 2));
         if (w[1] == "open") box_->faults().setOpenFailures(static_cast<int>(count));
         else box_->faults().setQueueCheckFailures(static_cast<int>(count));
         return {};
     }
     Fault fault;
     size_t i = 1;
+    std::string what = "fault";
     if (i < w.size() && (w[i] == "read" || w[i] == "write" || w[i] == "boot")) {
         if (w[i] == "boot") fault.target.bootloader = true;
         else fault.target.direction = w[i] == "read" ? 0x11 : 0x10;
+        what += " " + w[i];
         ++i;
     }
-    if (i + 2 > w.size() || i + 3 < w.size()) return "fault wants an opcode and a kind";
+    if (i == w.size()) return what + " wants an opcode and a kind";
     const std::string& op = w[i];
+    if (i + 1 == w.size()) return what + " wants a kind after opcode " + Quoted(op);
+    if (i + 3 < w.size()) return Refused(what + " wants at most a count after the kind", WordsFrom(w, i + 2));
     const size_t colon = op.find(':');
     uint8_t byte = 0;
-    if (!ParseOneHexByte(op.substr(0, colon), &byte)) return "opcode must be one hex byte";
+    if (!ParseOneHexByte(op.substr(0, colon), &byte)) return Refused(what + " opcode must be one hex byte", op);
     fault.target.opcode = byte;
     if (colon != std::string::npos) {
-        if (fault.target.bootloader || !ParseOneHexByte(op.substr(colon + 1), &byte))
-            return "operand must be one hex byte";
+        if (fault.target.bootloader) return Refused(what + " wants an opcode without operand", op);
+        if (!ParseOneHexByte(op.substr(colon + 1), &byte)) return Refused(what + " operand must be one hex byte", op);
         fault.target.operand = byte;
     }
     std::string kind = w[i + 1];
     long length = 0;
     if (kind.rfind("short=", 0) == 0) {
-        if (!ParseNumber(kind.substr(6), 1000, &length) || length == 0) return "short=N wants N >= 1";
+        if (!ParseNumber(kind.substr(6), 1000, &length) || length == 0)
+            return Refused(what + " short=N wants N 1-1000", kind);
         kind = "short";
     }
     if (!FaultKindNamed(kind, &fault.kind)) return "unknown fault kind " + Quoted(kind);
     fault.shortLength = static_cast<size_t>(length);
     if (i + 3 == w.size() && (!ParseNumber(w[i + 2], 1000000, &count) || count == 0))
-        return "count must be a number from 1";
+        return Refused(what + " count must be 1-1000000", w[i + 2]);
     fault.remaining = static_cast<int>(count);
     box_->faults().add(fault);
     return {};
@@ -267,12 +305,13 @@ std::string Parser::fault(const Line& line) {
 std::string Parser::delay(const Line& line) {
     long ms = 0;
     const auto& w = line.words;
-    if (w.size() != 3 || !ParseNumber(w[2], 600000, &ms)) return "delay wants leave|boot|app and ms";
+    if (w.size() != 3) return Refused("delay wants leave|boot|app and ms", WordsFrom(w, 1));
+    if (!ParseNumber(w[2], 600000, &ms)) return Refused("delay ms must be 0-600000", w[2]);
     Timing& t = box_->timing();
     if (w[1] == "leave") t.leaveAfterMs = static_cast<uint32_t>(ms);
     else if (w[1] == "boot") t.bootReturnMs = static_cast<uint32_t>(ms);
     else if (w[1] == "app") t.appReturnMs = static_cast<uint32_t>(ms);
-    else return "delay wants leave, boot or app";
+    else return Refused("delay wants leave, boot or app", w[1]);
     return {};
 }
 
@@ -302,13 +341,19 @@ bool ApplyScenario(const std::string& text, Box* box, std::string* error) {
 }
 
 bool LoadScenarioFile(const std::string& path, Box* box, std::string* error) {
-    // Read to a limit, whatever the file is: /dev/zero never ends, and a
-    // pipe has no size to look at first.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = std::string("cannot read it: ") + std::strerror(errno);
         return false;
     }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = "not a regular file";
+        close(fd);
+        return false;
+    }
+    // Read to a limit all the same: the file may grow while it is read.
     std::string text;
     char buffer[65536];
     for (;;) {

@@ -167,11 +167,14 @@ int HardwareBackend::close(UsbDeviceHandle handle)
         return kFailed;
     const Open open = std::move(found->second);
     opens_.erase(found);
+    // A device that has left the bus leaves nothing to close.
     if (open.gone)
-        return kFailed;
+        return kOk;
     const HostResult disabled =
         open.link->controlOut(kRequestType, kRequest, kValueDisable, kRequestIndex, kRequestTimeoutMs);
     const HostResult released = open.link->releaseInterface(kInterfaceNumber);
+    if (disabled == HostResult::NoDevice || released == HostResult::NoDevice)
+        return kOk;
     return disabled == HostResult::Ok && released == HostResult::Ok ? kOk : kFailed;
 }
 

@@ -95,10 +95,10 @@ int InProcessBus::close(UsbDeviceHandle handle)
         return kFailed;
     const std::shared_ptr<Open> open = *found;
     opens_.erase(found);
+    // A device that has left the bus leaves nothing to close.
     if (!open->alive())
-        return kFailed;
-    open->device->close();
-    return kOk;
+        return kOk;
+    return open->device->close() ? kOk : kFailed;
 }
 
 int InProcessBus::read(UsbDeviceHandle handle, uint8_t* buffer, uint32_t wanted, uint32_t* got,

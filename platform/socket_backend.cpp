@@ -16,7 +16,7 @@ constexpr uint32_t kAnswerTimeoutMs = 1000;
 // this long for the device spares the core without delaying an answer.
 constexpr std::chrono::microseconds kQueueCheckWait{1000};
 
-// Polite end of a connection; false when the device is already gone.
+// Polite end of a connection; false when the device did not answer it.
 bool SayGoodbye(SocketConnection& connection)
 {
     wire::Frame reply;
@@ -86,9 +86,11 @@ int SocketBackend::close(UsbDeviceHandle handle)
     const auto found = opens_.find(handle);
     if (found == opens_.end())
         return kFailed;
-    const bool answered = SayGoodbye(*found->second.connection);
+    SocketConnection& connection = *found->second.connection;
+    // A device that has left the bus leaves nothing to close.
+    const bool closed = SayGoodbye(connection) || connection.hungUp();
     opens_.erase(found);
-    return answered ? kOk : kFailed;
+    return closed ? kOk : kFailed;
 }
 
 SocketConnection* SocketBackend::live(UsbDeviceHandle handle)

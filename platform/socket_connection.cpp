@@ -230,6 +230,7 @@ bool SocketConnection::receive(Clock::time_point deadline, bool* timedOut, bool 
         }
     }
     if (got <= 0) {
+        hungUp_ = got == 0 || errno == ECONNRESET;
         end();
         return false;
     }
@@ -253,6 +254,7 @@ bool SocketConnection::sendAll(Clock::time_point deadline)
             if (Clock::now() < deadline && poll(&entry, 1, MillisecondsUntil(deadline)) >= 0)
                 continue;
         }
+        hungUp_ = n < 0 && (errno == EPIPE || errno == ECONNRESET);
         // A message cut short leaves the device out of step: give up on it.
         end();
         return false;

@@ -22,6 +22,8 @@ public:
 
     // False once the device closed the connection or broke the protocol.
     bool alive() const { return fd_ >= 0; }
+    // True once the device closed the connection: it has left the bus.
+    bool hungUp() const { return hungUp_; }
 
     // Sends one message and waits up to `timeoutMs` for the answer of type
     // `answer` (or `otherAnswer`). Data arriving meanwhile is queued, or
@@ -69,6 +71,7 @@ private:
     std::vector<uint8_t> out_;
     std::vector<uint8_t> queue_;
     size_t head_ = 0;
+    bool hungUp_ = false;
     bool flushPending_ = false;
     bool flushUnsent_ = false;
     bool flushDrops_ = false;

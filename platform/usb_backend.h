@@ -43,7 +43,8 @@ public:
     virtual bool usbString(uint32_t option, std::string* text) = 0;
     // False when the device refuses the open.
     virtual bool open() = 0;
-    virtual void close() = 0;
+    // False when the device does not answer the close.
+    virtual bool close() = 0;
     // False for a failed write.
     virtual bool write(const uint8_t* data, size_t count, std::vector<uint8_t>* fromDevice) = 0;
     // A device may fail the host's receive-queue check (a library fault).

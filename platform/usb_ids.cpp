@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "quoted_text.h"
 #include "usb_wire.h"
 
 namespace usb {
@@ -71,7 +72,7 @@ std::string IgnoredUsbIdsWarning(const std::vector<std::string>& ignored)
 {
     std::string line = "QUELTA_USB_IDS: ignored";
     for (size_t i = 0; i < ignored.size(); ++i)
-        line += (i == 0 ? " \"" : ", \"") + ignored[i] + "\"";
+        line += (i == 0 ? " " : ", ") + platform::QuotedText(ignored[i]);
     return line + " (each entry is vvvv:pppp, hexadecimal, as in " + wire_values::kDefaultIds + ")";
 }
 

@@ -16,7 +16,8 @@ struct UsbId {
 // blanks around a pair are allowed, an entry that is no such pair is skipped
 // and, unless it is blank, added to `ignored` as it was written.
 std::vector<UsbId> ParseUsbIds(const std::string& text, std::vector<std::string>* ignored = nullptr);
-// The line that names the skipped entries and the form they should have.
+// The line that names the skipped entries, quoted, and the form they should
+// have.
 std::string IgnoredUsbIdsWarning(const std::vector<std::string>& ignored);
 // $QUELTA_USB_IDS when it is set (set but empty: no hardware device at all),
 // else the factory default. Skipped entries are named on stderr, once per

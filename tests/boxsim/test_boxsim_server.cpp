@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -230,10 +231,14 @@ void TestBoxsimServer::badCommandLinesFailBeforeServing_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     const QString longDir = dir_.filePath(QString(120, 'd'));
+    const QString fifo = dir_.filePath("fifo.scn");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QTest::newRow("scenario FIFO") << QStringList{"--scenario", fifo}
+                                   << "quelta-boxsim: " + fifo + ": not a regular file\n";
     QTest::newRow("endless scenario") << QStringList{"--scenario", "/dev/zero"}
-                                      << "quelta-boxsim: /dev/zero: larger than 4 MiB, not a scenario\n";
+                                      << "quelta-boxsim: /dev/zero: not a regular file\n";
     QTest::newRow("scenario folder") << QStringList{"--scenario", dir_.path()}
-                                     << "quelta-boxsim: " + dir_.path() + ": cannot read it: Is a directory\n";
+                                     << "quelta-boxsim: " + dir_.path() + ": not a regular file\n";
     QTest::newRow("socket path too long")
         << QStringList{"--dir", longDir}
         << "quelta-boxsim: socket path too long: " + longDir + "/bad.sock\n";

@@ -108,7 +108,7 @@ private slots:
         Fixture f;
         auto box = f.attach("3959");
         QVERIFY(OpenUsbDevice(0));
-        box->epoch = 1;
+        box->failClose = true;
         CloseUsbDevice();
         QCOMPARE(f.warnings, QStringList{"Unable to close device handle!"});
         QCOMPARE(UsbHandle, kUsbInvalidHandle);
@@ -122,7 +122,7 @@ private slots:
     {
         Fixture f;
         auto box = f.openBox([](const ScriptedDevice::Bytes&) { return ScriptedDevice::Bytes{0xE0, 0x00}; });
-        box->epoch = 1;
+        box->failClose = true;
         bool exchanged = true;
         UsbDeviceHandle handleDuringWarning = 0;
         platform::SetOwnerlessWarning([&](const std::string& text) {

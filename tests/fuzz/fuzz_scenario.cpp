@@ -1,10 +1,11 @@
 // libFuzzer harness for quelta-boxsim's scenario files and what the box then
 // does with them. The input up to its first zero byte is the scenario: any
-// text is applied or refused, and a refusal quotes the text with its raw
-// bytes escaped. Then the box answers a fixed round of every request it
-// knows, through a restart into its bootloader, a flash and back, and after
-// that the requests the rest of the input spells out (a length byte, then
-// that many request bytes; length 0 lets the clock run instead).
+// text is applied or refused, and a refusal is one short line that quotes a
+// prefix of the text with its raw bytes escaped. Then the box answers a
+// fixed round of every request it knows, through a restart into its
+// bootloader, a flash and back, and after that the requests the rest of the
+// input spells out (a length byte, then that many request bytes; length 0
+// lets the clock run instead).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -156,6 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char c : error)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
             __builtin_trap();
+    // One short line, however long the word it quotes.
+    if (error.size() > 320)
+        __builtin_trap();
 
     // Both rounds run whichever firmware the scenario started.
     run.openAndClose();

@@ -160,15 +160,19 @@ void WindowTest::openFailureWarnsTwiceBeforeTheWindow() {
 void WindowTest::closeEndsTheLoop_data() {
     QTest::addColumn<bool>("throughFileExit");
     QTest::addColumn<bool>("boxFound");
-    QTest::newRow("window closed") << false << true;
-    QTest::newRow("File, Exit") << true << true;
-    QTest::newRow("window closed, no box") << false << false;
-    QTest::newRow("File, Exit, no box") << true << false;
+    QTest::addColumn<bool>("unplugged");  // the box left the bus while the window ran
+    QTest::newRow("window closed") << false << true << false;
+    QTest::newRow("File, Exit") << true << true << false;
+    QTest::newRow("window closed, no box") << false << false << false;
+    QTest::newRow("File, Exit, no box") << true << false << false;
+    // Nothing is left to close: no warning.
+    QTest::newRow("File, Exit, box unplugged") << true << true << true;
 }
 
 void WindowTest::closeEndsTheLoop() {
     QFETCH(bool, throughFileExit);
     QFETCH(bool, boxFound);
+    QFETCH(bool, unplugged);
     platform::FakeClock clock;
     auto box = std::make_shared<ScriptedDevice>(boxFound ? "3959" : "4000");
     box->answer = EchoOf(kUsbReplySize);
@@ -179,6 +183,7 @@ void WindowTest::closeEndsTheLoop() {
         QCOMPARE(box->opens, int(boxFound));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box->bus = !unplugged;
         auto* exit = window.findChild<QAction*>(QStringLiteral("actionExit"));
         const int code = RunLoopAfter([&] {
             if (throughFileExit)
@@ -188,11 +193,11 @@ void WindowTest::closeEndsTheLoop() {
         });
         QCOMPARE(code, 0);
         QVERIFY(!window.isVisible());
-        QCOMPARE(box->closes, int(boxFound));
+        QCOMPARE(box->closes, int(boxFound && !unplugged));
         QCOMPARE(PollTimerRunning, 0);
         QCOMPARE(UsbHandle, kUsbInvalidHandle);
     }
-    QCOMPARE(box->closes, int(boxFound));
+    QCOMPARE(box->closes, int(boxFound && !unplugged));
     QCOMPARE(events_, QStringList());
 }
 
@@ -208,7 +213,7 @@ void WindowTest::teardownKeepsTheFormThroughTheCloseWarning() {
     QCOMPARE(PollTimerRunning, 1);
     auto* metric = window->findChild<QComboBox*>(QStringLiteral("cmbMacro0A"));
     metric->addItem(QStringLiteral("extra"));
-    box->bus = false;  // leaves the bus while the window holds it open
+    box->failClose = true;
     platform::SetOwnerlessWarning([&](const std::string& text) {
         events_ << QString::fromStdString(text);
         metric->setCurrentIndex(metric->count() - 1);  // runs a slot that reads the form

@@ -106,6 +106,8 @@ private slots:
     void cleanup();
     void idList_data();
     void idList();
+    void ignoredIdsLine_data();
+    void ignoredIdsLine();
     void idListFromTheEnvironment();
     void listingFollowsIdsAndBusOrder();
     void noIdsLeaveUsbUntouched();
@@ -197,6 +199,28 @@ void TestHardwareBackend::idList()
     for (const std::string& entry : skipped)
         named << QString::fromStdString(entry);
     QCOMPARE(named, ignored);
+}
+
+// One printable line, whatever the entries hold.
+void TestHardwareBackend::ignoredIdsLine_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("named");  // what the line says between "ignored " and " (each entry"
+    QTest::newRow("mistyped") << QByteArray(" bogus , 10c4ea61") << QByteArray("\"bogus\", \"10c4ea61\"");
+    QTest::newRow("line breaks") << QByteArray("10c4:ea61\n,\r\nx") << QByteArray("\"10c4:ea61\\x0A\", \"\\x0D\\x0Ax\"");
+    QTest::newRow("escape sequence") << QByteArray("\x1b[2J\x1b]0;t\x07") << QByteArray("\"\\x1B[2J\\x1B]0;t\\x07\"");
+    QTest::newRow("quote and backslash") << QByteArray("a\"b\\c") << QByteArray("\"a\\\"b\\\\c\"");
+    QTest::newRow("beyond ASCII") << QByteArray("caf\xc3\xa9,\x7f") << QByteArray("\"caf\\xC3\\xA9\", \"\\x7F\"");
+}
+
+void TestHardwareBackend::ignoredIdsLine()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, named);
+    std::vector<std::string> ignored;
+    QVERIFY(usb::ParseUsbIds(text.toStdString(), &ignored).empty());
+    QCOMPARE(QByteArray::fromStdString(usb::IgnoredUsbIdsWarning(ignored)),
+             "QUELTA_USB_IDS: ignored " + named + " (each entry is vvvv:pppp, hexadecimal, as in 10c4:ea61)");
 }
 
 void TestHardwareBackend::idListFromTheEnvironment()
@@ -623,9 +647,10 @@ void TestHardwareBackend::deviceLeavesMidExchangeAndComesBack()
     QCOMPARE(Write(again, {0x00}), 0);
     QCOMPARE(Read(again, 64), Bytes{0x01});
 
-    // The old handle's close fails, and sends nothing to the new device.
+    // The old handle closes, as nothing is left to close, and sends nothing
+    // to the new device.
     const size_t controls = device->controls.size();
-    QVERIFY(UsbClose(handle) != 0);
+    QCOMPARE(UsbClose(handle), 0);
     QCOMPARE(device->controls.size(), controls);
     QCOMPARE(UsbClose(again), 0);
     QCOMPARE(device->linksOpen, 0);

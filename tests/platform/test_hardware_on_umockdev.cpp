@@ -71,6 +71,8 @@ enum class Fault {
     InStall,              // bulk IN halts instead of answering, until cleared
     UnplugNoDevice,       // leaves the bus while a read waits: the kernel ends it with -ESHUTDOWN
     UnplugProtocolError,  // the same, but the host controller saw a broken transfer first (-EPROTO)
+    UnplugBeforeClose,    // leaves the bus after the exchange, before anything else is asked of it
+    DisableStall,         // the disable request stalls
 };
 
 const QByteArray kFailed("<failed>");
@@ -210,10 +212,11 @@ struct EmulatedBox {
                 events << "enable";
                 return fault == Fault::EnableStall ? -EPIPE : 0;
             }
-            if (vendorRequest && value == 0x0004)
+            if (vendorRequest && value == 0x0004) {
                 events << "disable";
-            else
-                events << QString::asprintf("request %02x %02x %04x %04x", setup[0], setup[1], value, index);
+                return fault == Fault::DisableStall ? -EPIPE : 0;
+            }
+            events << QString::asprintf("request %02x %02x %04x %04x", setup[0], setup[1], value, index);
             return 0;
         }
         Bytes reply;
@@ -607,7 +610,7 @@ void TestHardwareOnUmockdev::wholeSession()
     QCOMPARE(Waiting(handle), 9999u);
     QVERIFY(timer.elapsed() < 100);
     QCOMPARE(Count(), 0u);
-    QVERIFY(UsbClose(handle) != 0);
+    QCOMPARE(UsbClose(handle), 0);
 }
 
 void TestHardwareOnUmockdev::faults_data()
@@ -617,6 +620,7 @@ void TestHardwareOnUmockdev::faults_data()
     QTest::addColumn<QList<QByteArray>>("reply");  // the packets of the first reply
     QTest::addColumn<QByteArray>("read");          // what the read after the first request returns
     QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("closes");  // the close reports success
 
     const QByteArray three("\x03\x02\x01", 3);
     QByteArray full(kPacketSize, 0);
@@ -627,32 +631,40 @@ void TestHardwareOnUmockdev::faults_data()
     const QStringList session{"detach cp210x", "claim", "enable", "disable", "release", "bind cp210x"};
     const QStringList failedOpen{"detach cp210x", "claim", "enable", "release", "bind cp210x"};
 
-    QTest::newRow("kernel driver bound") << "cp210x" << Fault::None << QList<QByteArray>{three} << three << session;
+    QTest::newRow("kernel driver bound") << "cp210x" << Fault::None << QList<QByteArray>{three} << three << session
+                                         << true;
     QTest::newRow("no kernel driver") << "" << Fault::None << QList<QByteArray>{three} << three
-                                      << QStringList{"claim", "enable", "disable", "release"};
+                                      << QStringList{"claim", "enable", "disable", "release"} << true;
     // Refused without a request to the box; it opens once the other lets go.
     QTest::newRow("claim refused, busy") << "cp210x" << Fault::ClaimBusy << QList<QByteArray>{three} << three
-                                         << QStringList{"claim refused"} + session;
+                                         << QStringList{"claim refused"} + session << true;
     // The interface goes back, and the driver with it.
     QTest::newRow("enable request stalls") << "cp210x" << Fault::EnableStall << QList<QByteArray>{three} << three
-                                           << failedOpen + session;
+                                           << failedOpen + session << true;
     // The read fails at once and clears the halt, so the next exchange works.
     QTest::newRow("bulk IN stalls") << "cp210x" << Fault::InStall << QList<QByteArray>{three} << kFailed
                                     << QStringList{"detach cp210x", "claim", "enable", "clear halt 82", "disable",
-                                                   "release", "bind cp210x"};
+                                                   "release", "bind cp210x"} << true;
     QTest::newRow("zero-length packet before the reply") << "cp210x" << Fault::None
-                                                         << QList<QByteArray>{QByteArray(), three} << three << session;
+                                                         << QList<QByteArray>{QByteArray(), three} << three << session
+                                                         << true;
     // A full packet ends the backend's one-packet transfer: no wait for more.
     QTest::newRow("reply of exactly one packet") << "cp210x" << Fault::None << QList<QByteArray>{full} << full
-                                                 << session;
+                                                 << session << true;
     QTest::newRow("one packet, ended by a zero-length packet")
-        << "cp210x" << Fault::None << QList<QByteArray>{full, QByteArray()} << full << session;
-    // Nothing is sent to a box that has gone, and no time-out is waited out.
+        << "cp210x" << Fault::None << QList<QByteArray>{full, QByteArray()} << full << session << true;
+    // Nothing is sent to a box that has gone, and no time-out is waited out;
+    // its handle closes, as there is nothing left to close.
     QTest::newRow("unplugged while a read waits") << "cp210x" << Fault::UnplugNoDevice << QList<QByteArray>{}
-                                                  << kFailed << QStringList{"detach cp210x", "claim", "enable"};
+                                                  << kFailed << QStringList{"detach cp210x", "claim", "enable"} << true;
     QTest::newRow("unplugged, the read broken first") << "cp210x" << Fault::UnplugProtocolError
                                                       << QList<QByteArray>{} << kFailed
-                                                      << QStringList{"detach cp210x", "claim", "enable"};
+                                                      << QStringList{"detach cp210x", "claim", "enable"} << true;
+    QTest::newRow("unplugged, then closed") << "cp210x" << Fault::UnplugBeforeClose << QList<QByteArray>{three}
+                                            << three << QStringList{"detach cp210x", "claim", "enable"} << true;
+    // A box still there that refuses the close has not closed.
+    QTest::newRow("disable request stalls") << "cp210x" << Fault::DisableStall << QList<QByteArray>{three} << three
+                                            << session << false;
 }
 
 void TestHardwareOnUmockdev::faults()
@@ -699,14 +711,21 @@ void TestHardwareOnUmockdev::faults()
         QVERIFY(UsbFlushBuffers(handle, 1, 1) != 0);
         QVERIFY(timer.elapsed() < 100);
         QCOMPARE(Count(), 0u);
-        QVERIFY(UsbClose(handle) != 0);
+    } else if (fault == Fault::UnplugBeforeClose) {
+        {
+            std::lock_guard<std::mutex> lock(box_->mutex);
+            box_->unplug(-ESHUTDOWN);
+        }
+        unplug();
     } else {
         // The handle works on: the next exchange gets its own answer whole.
         QCOMPARE(UsbFlushBuffers(handle, 1, 1), 0);
         QCOMPARE(Write(handle, QByteArray("\xE1\x05", 2)), 0);
         QCOMPARE(Read(handle), QByteArray("\x05\xE1", 2));
-        QCOMPARE(UsbClose(handle), 0);
     }
+    QTEST(UsbClose(handle) == 0, "closes");
+    // Whatever the close reported, the handle is gone.
+    QVERIFY(UsbClose(handle) != 0);
     QTEST(events(), "events");
 }
 

@@ -227,8 +227,13 @@ void TestInProcessBus::epochChangeKillsHandles()
     QCOMPARE(UsbWrite(fresh, &byte, 1, &n), 0);
     QCOMPARE(UsbCheckRxQueue(fresh, &n, &status), 0);
     QCOMPARE(n, 1u);
+    // The dead handle closes, as nothing is left to close, and the box come
+    // back is not closed by it.
+    QCOMPARE(UsbClose(old), 0);
+    QCOMPARE(box->closes, 0);
     QVERIFY(UsbClose(old) != 0);
     QCOMPARE(UsbClose(fresh), 0);
+    QCOMPARE(box->closes, 1);
 }
 
 void TestInProcessBus::openIsExclusive()
@@ -270,7 +275,12 @@ void TestInProcessBus::deviceFaults()
     QCOMPARE(n, 0u);
     QCOMPARE(UsbCheckRxQueue(handle, &n, &status), 0);
     QCOMPARE(n, 0u);
-    QCOMPARE(UsbClose(handle), 0);
+
+    // A close the device does not answer fails; the handle goes all the same.
+    box->failClose = true;
+    QVERIFY(UsbClose(handle) != 0);
+    QCOMPARE(box->closes, 1);
+    QCOMPARE(UsbOpen(0, &handle), 0);
 }
 
 void TestInProcessBus::timeoutsAreLibraryWide()

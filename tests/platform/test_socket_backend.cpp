@@ -57,7 +57,7 @@ int WriteBytes(UsbDeviceHandle handle, const Bytes& bytes)
     return UsbWrite(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
 }
 
-// Every operation on a handle, for the tables of dead connections.
+// Every operation on a handle but its close, for the tables of dead connections.
 void AddHandleOperations()
 {
     QTest::addColumn<Op>("op");
@@ -72,7 +72,6 @@ void AddHandleOperations()
         uint32_t n, s;
         return UsbCheckRxQueue(h, &n, &s);
     });
-    QTest::newRow("close") << Op([](UsbDeviceHandle h) { return UsbClose(h); });
 }
 
 }  // namespace
@@ -105,6 +104,8 @@ private slots:
     void malformedAnswerEndsTheConnection_data();
     void malformedAnswerEndsTheConnection();
     void longWriteGoesInPieces();
+    void closeSucceedsOnlyWhenNothingIsLeftOpen_data();
+    void closeSucceedsOnlyWhenNothingIsLeftOpen();
 
 private:
     std::string path(const std::string& name) const { return dir_->filePath(QString::fromStdString(name)).toStdString(); }
@@ -506,6 +507,39 @@ void TestSocketBackend::longWriteGoesInPieces()
     QCOMPARE(log.size(), size_t(3));
     QCOMPARE(log[1].size(), size_t(1 + 3 * 65535));
     QCOMPARE(log[2].size(), size_t(1 + 3 * (70000 - 65535)));
+}
+
+// A device that has left the bus leaves nothing to close; one still there
+// that does not answer the close has not closed.
+void TestSocketBackend::closeSucceedsOnlyWhenNothingIsLeftOpen_data()
+{
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<bool>("noticed");  // an operation failed on it before the close
+    QTest::addColumn<Bytes>("answer");  // to the close
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("answered") << false << false << Msg('c') << true;
+    QTest::newRow("device left") << true << false << Msg('c') << true;
+    QTest::newRow("device left, a write failed since") << true << true << Msg('c') << true;
+    QTest::newRow("answer to another request") << false << false << Msg('f') << false;
+    QTest::newRow("broken answer") << false << false << Msg('Z') << false;
+}
+
+void TestSocketBackend::closeSucceedsOnlyWhenNothingIsLeftOpen()
+{
+    QFETCH(Bytes, answer);
+    const UsbDeviceHandle handle = openBox([this, answer](char type, const Bytes& payload) {
+        return type == 'C' ? answer : box_->plainAnswer(type, payload);
+    });
+    QVERIFY(handle != kUsbInvalidHandle);
+    QFETCH(bool, leaves);
+    QFETCH(bool, noticed);
+    if (leaves)
+        box_->dropClients();
+    if (noticed)
+        QVERIFY(WriteBytes(handle, {1}) != 0);
+    QTEST(UsbClose(handle) == 0, "closes");
+    // Either way the handle is gone.
+    QVERIFY(UsbClose(handle) != 0);
 }
 
 QTEST_GUILESS_MAIN(TestSocketBackend)

@@ -33,7 +33,11 @@ public:
         ++opens;
         return true;
     }
-    void close() override { ++closes; }
+    bool close() override
+    {
+        ++closes;
+        return !failClose;
+    }
     bool write(const uint8_t* data, size_t count, Bytes* fromDevice) override
     {
         writes.emplace_back(data, data + count);
@@ -60,6 +64,7 @@ public:
     std::string product;                // empty: the device has none
     Answer answer;                      // none: the device stays silent
     bool refuseOpen = false;
+    bool failClose = false;
     bool failWrite = false;
     int failingQueueChecks = 0;  // the next checks that fail; negative: all
     bool bus = true;
