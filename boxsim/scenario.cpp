@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "box.h"
+#include "platform/hex_digit.h"
 #include "platform/quoted_text.h"
 
 namespace boxsim {
@@ -60,20 +61,13 @@ bool ParseNumber(const std::string& word, long max, long* value) {
     return *value <= max;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool ParseHex(const std::vector<std::string>& words, size_t from, std::vector<uint8_t>* bytes) {
     std::string digits;
     for (size_t i = from; i < words.size(); ++i) digits += words[i];
     if (digits.empty() || digits.size() % 2 != 0) return false;
     for (size_t i = 0; i < digits.size(); i += 2) {
-        const int high = HexDigit(digits[i]);
-        const int low = HexDigit(digits[i + 1]);
+        const int high = platform::HexDigitValue(digits[i]);
+        const int low = platform::HexDigitValue(digits[i + 1]);
         if (high < 0 || low < 0) return false;
         bytes->push_back(static_cast<uint8_t>(high * 16 + low));
     }
@@ -111,7 +105,7 @@ std::string Refused(const std::string& why, const std::string& given) {
 std::string BadHex(const std::vector<std::string>& words, size_t from) {
     for (size_t i = from; i < words.size(); ++i)
         for (const char c : words[i])
-            if (HexDigit(c) < 0) return words[i];
+            if (platform::HexDigitValue(c) < 0) return words[i];
     return WordsFrom(words, from);
 }
 

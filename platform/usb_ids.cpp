@@ -4,22 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hex_digit.h"
 #include "quoted_text.h"
 #include "usb_wire.h"
 
 namespace usb {
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // One to four hex digits, nothing else.
 bool ParseHex16(const std::string& text, uint16_t* value)
@@ -28,7 +18,7 @@ bool ParseHex16(const std::string& text, uint16_t* value)
         return false;
     uint32_t result = 0;
     for (char c : text) {
-        const int digit = HexDigit(c);
+        const int digit = platform::HexDigitValue(c);
         if (digit < 0)
             return false;
         result = result * 16 + static_cast<uint32_t>(digit);
