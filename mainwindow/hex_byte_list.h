@@ -2,6 +2,7 @@
 // Reading the typed hex byte lists ("87:01:1a") into the bytes the senders
 // carry, and the named requests that carry them.
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +27,11 @@ bool ParseHexPair(const char* text, uint8_t* out);
 // number of bytes, or 0 for a text that would make the parse read outside
 // it and its end marker: fewer than two characters, a first ":" at position
 // 0 or 1, a trailing ":", or more bytes than the output area holds; and 0
-// when the two characters a byte is read from are not both hex digits.
-size_t ParseHexByteList(const char* text, uint8_t* out, size_t count);
+// when the two characters a byte is read from are not both hex digits. In
+// that last case, where both lie in the text (not the end marker) and one
+// is neither a hex digit nor a ":", `notHexAt` gets the position of the
+// first.
+size_t ParseHexByteList(const char* text, uint8_t* out, size_t count, size_t* notHexAt = nullptr);
 
 // How one sender reads its text: the window of L + 1 (the text's length plus
 // its end marker) and the most bytes it sends.
@@ -39,7 +43,15 @@ struct HexTextLimits {
 };
 
 // The bytes a sender sends for the 8-bit `text`, or nothing when it refuses.
-std::optional<std::vector<uint8_t>> ParseSenderText(const QByteArray& text, const HexTextLimits& limits);
+// `notHexAt` gets the position of the two characters that refused it for
+// not being hex digits, or -1 when it was refused for its length or form.
+std::optional<std::vector<uint8_t>> ParseSenderText(const QByteArray& text, const HexTextLimits& limits,
+                                                    qsizetype* notHexAt = nullptr);
+
+// The two characters at `at` of a typed text, as a message quotes them: a
+// character that is cut in half by `at` is shown whole; a control character,
+// a quote and a backslash are escaped, so that the message stays one line.
+QString TypedPair(const QString& text, qsizetype at);
 
 // 10, count of the bytes after the opcode, opcode, the name's characters
 // without terminator, then the payload.

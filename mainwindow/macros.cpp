@@ -64,11 +64,9 @@ void MainWindow::setMacro() {
 }
 
 void MainWindow::setJvcRs232() {
-    const auto bytes = ParseSenderText(ui->txtRs232->toPlainText().toLatin1(), kRs232Limits);
-    if (!bytes) {
-        showStatusMessage(tr("Error: max 16 values"), 2000);
+    const auto bytes = SenderBytes(ui->txtRs232->toPlainText(), kRs232Limits, "Error: max 16 values");
+    if (!bytes)
         return;
-    }
     if (TransferWrite(Rs232Request(*bytes)))
         showStatusMessage(tr("RS232 values written"), 2000);
     else

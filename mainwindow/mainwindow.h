@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "devicelink/status_message_sink.h"
 #include "mainwindow/edid_text.h"
@@ -15,6 +17,7 @@ class QTimerEvent;
 class QProgressBar;
 class Ui_MainWindow;
 struct HexSender;
+struct HexTextLimits;
 
 class MainWindow : public QMainWindow, public StatusMessageSink {
     Q_OBJECT
@@ -144,6 +147,10 @@ private:
     void ShowBoxTextsAsPlainText();
 
     void RunHexSender(const HexSender& sender);
+    // Parses a hex text as `limits` say; on a refusal shows why, a pair that
+    // is not hex or else `refusal`, and returns nothing.
+    std::optional<std::vector<uint8_t>> SenderBytes(const QString& text, const HexTextLimits& limits,
+                                                    const char* refusal);
     void SendScaleParams(int port);
     void RefuseRecordWithNoItem();
 

@@ -56,13 +56,25 @@ bool Ready() {
 
 }  // namespace
 
-void MainWindow::RunHexSender(const HexSender& sender) {
-    const QByteArray text = (ui->*sender.text)->toPlainText().toLatin1();
-    const std::optional<std::vector<uint8_t>> bytes = ParseSenderText(text, sender.limits);
+std::optional<std::vector<uint8_t>> MainWindow::SenderBytes(const QString& text, const HexTextLimits& limits,
+                                                            const char* refusal) {
+    qsizetype notHexAt = -1;
+    // One 8-bit character for each of the text's, so positions carry over.
+    auto bytes = ParseSenderText(text.toLatin1(), limits, &notHexAt);
     if (!bytes) {
-        showStatusMessage(tr(sender.refusal), 2000);
-        return;
+        // The length message would send the user looking in the wrong place.
+        if (notHexAt >= 0)
+            showStatusMessage(tr("Error: \"%1\" is not a hex byte").arg(TypedPair(text, notHexAt)), 2000);
+        else
+            showStatusMessage(tr(refusal), 2000);
     }
+    return bytes;
+}
+
+void MainWindow::RunHexSender(const HexSender& sender) {
+    const auto bytes = SenderBytes((ui->*sender.text)->toPlainText(), sender.limits, sender.refusal);
+    if (!bytes)
+        return;
     const bool sent = TransferWrite(ByteListRequest(sender.opcode, sender.name, *bytes));
     if (sent)
         showStatusMessage(tr(sender.success), 2000);

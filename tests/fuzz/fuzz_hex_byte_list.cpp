@@ -1,5 +1,6 @@
 // libFuzzer harness for the hex byte list parse: any text, cut and ended as
 // the senders do, and the raw parse on a text that ends at its allocation.
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -12,9 +13,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool rs232 = data[0] & 1;
     const QByteArray text(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     const HexTextLimits limits = rs232 ? HexTextLimits{0, 48, 16, '\0'} : HexTextLimits{6, 93, 31, '\r'};
-    const auto bytes = ParseSenderText(text, limits);
+    qsizetype notHexAt = 0;
+    const auto bytes = ParseSenderText(text, limits, &notHexAt);
     if (bytes && (bytes->empty() || bytes->size() > limits.maxBytes))
         __builtin_trap();
+    // A pair named as not hex lies inside the sent part of the text and
+    // holds a character that is neither a hex digit nor a ":".
+    if (notHexAt >= 0) {
+        const auto stray = [](char c) { return c != ':' && !std::isxdigit(static_cast<unsigned char>(c)); };
+        const qsizetype sent = qMin<qsizetype>(qstrnlen(text.constData(), text.size()), kInputTextSize - 1);
+        if (bytes || notHexAt + 1 >= sent || !(stray(text[notHexAt]) || stray(text[notHexAt + 1])))
+            __builtin_trap();
+    }
     // Hex digits read the same in either case.
     if (ParseSenderText(text.toUpper(), limits) != bytes || ParseSenderText(text.toLower(), limits) != bytes)
         __builtin_trap();

@@ -54,70 +54,98 @@ private slots:
         QTest::addColumn<HexTextLimits>("limits");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<Bytes>("bytes");
+        QTest::addColumn<int>("notHexAt");  // the pair a refusal names, or -1
 
         for (size_t n = 2; n <= 31; ++n)
             for (bool upper : {false, true})
                 QTest::addRow("%zu bytes, %s", n, upper ? "upper case" : "lower case")
-                    << ListText(Pattern(n), upper) << k31Bytes << false << Pattern(n);
+                    << ListText(Pattern(n), upper) << k31Bytes << false << Pattern(n) << -1;
 
-        QTest::newRow("CEC start-up text") << QByteArray("ef:36") << k16Values << false << Of({0xEF, 0x36});
-        QTest::newRow("one value: count 3") << QByteArray("40") << k16Values << true << Bytes();
-        QTest::newRow("two bytes short: count 5") << QByteArray("ab:c") << k16Values << true << Bytes();
-        QTest::newRow("16 values") << ListText(Pattern(16), false) << k16Values << false << Pattern(16);
-        QTest::newRow("17 values") << ListText(Pattern(17), false) << k16Values << true << Bytes();
-        QTest::newRow("17 bytes") << ListText(Pattern(17), true) << k17Bytes << false << Pattern(17);
-        QTest::newRow("18 bytes") << ListText(Pattern(18), true) << k17Bytes << true << Bytes();
-        QTest::newRow("32 bytes") << ListText(Pattern(32), false) << k31Bytes << true << Bytes();
-        QTest::newRow("empty") << QByteArray() << k31Bytes << true << Bytes();
-        QTest::newRow("cut at 199 characters") << QByteArray(250, 'a') << k31Bytes << true << Bytes();
+        QTest::newRow("CEC start-up text") << QByteArray("ef:36") << k16Values << false << Of({0xEF, 0x36}) << -1;
+        QTest::newRow("one value: count 3") << QByteArray("40") << k16Values << true << Bytes() << -1;
+        QTest::newRow("two bytes short: count 5") << QByteArray("ab:c") << k16Values << true << Bytes() << -1;
+        QTest::newRow("16 values") << ListText(Pattern(16), false) << k16Values << false << Pattern(16) << -1;
+        QTest::newRow("17 values") << ListText(Pattern(17), false) << k16Values << true << Bytes() << -1;
+        QTest::newRow("17 bytes") << ListText(Pattern(17), true) << k17Bytes << false << Pattern(17) << -1;
+        QTest::newRow("18 bytes") << ListText(Pattern(18), true) << k17Bytes << true << Bytes() << -1;
+        QTest::newRow("32 bytes") << ListText(Pattern(32), false) << k31Bytes << true << Bytes() << -1;
+        QTest::newRow("empty") << QByteArray() << k31Bytes << true << Bytes() << -1;
+        QTest::newRow("cut at 199 characters") << QByteArray(250, 'a') << k31Bytes << true << Bytes() << -1;
 
         // The walk stops at the first ":" without another three places on;
         // what follows is not read, whatever it holds.
-        QTest::newRow("three digits") << QByteArray("aa:bbb:cc:dd") << k31Bytes << false << Of({0xAA, 0xBB});
-        QTest::newRow("no colon") << QByteArray("abcde") << k31Bytes << false << Of({0xAB});
-        QTest::newRow("not read: zz") << QByteArray("aa:bbb:zz") << k31Bytes << false << Of({0xAA, 0xBB});
+        QTest::newRow("three digits") << QByteArray("aa:bbb:cc:dd") << k31Bytes << false << Of({0xAA, 0xBB}) << -1;
+        QTest::newRow("no colon") << QByteArray("abcde") << k31Bytes << false << Of({0xAB}) << -1;
+        QTest::newRow("not read: zz") << QByteArray("aa:bbb:zz") << k31Bytes << false << Of({0xAA, 0xBB}) << -1;
         QTest::newRow("not read: in front of the first byte") << QByteArray("zzab:cd") << k31Bytes << false
-                                                              << Of({0xAB, 0xCD});
+                                                              << Of({0xAB, 0xCD}) << -1;
 
-        // A byte read from a character that is no hex digit.
-        QTest::newRow("zz and qq") << QByteArray("5f:36:zz:qq") << k16Values << true << Bytes();
-        QTest::newRow("G, first byte") << QByteArray("gg:00") << k31Bytes << true << Bytes();
-        QTest::newRow("G upper case, last byte") << QByteArray("00:01:0G") << k31Bytes << true << Bytes();
-        QTest::newRow("letter O for a zero") << QByteArray("87:O1:1a") << k31Bytes << true << Bytes();
-        QTest::newRow("blank") << QByteArray(" 1:00") << k31Bytes << true << Bytes();
-        QTest::newRow("Latin-1 letter") << QByteArray("aa:\xe9" "b") << k31Bytes << true << Bytes();
-        QTest::newRow("in front of the first colon") << QByteArray("abxc:de") << k31Bytes << true << Bytes();
-        QTest::newRow("colons read as digits") << QByteArray("ab:::cd") << k31Bytes << true << Bytes();
-        QTest::newRow("last digit and the carriage return") << QByteArray("aa:bb:c") << k31Bytes << true << Bytes();
-        QTest::newRow("last digit and the zero") << QByteArray("aa:b") << kRs232 << true << Bytes();
-        QTest::newRow("RS232 z") << QByteArray("2z") << kRs232 << true << Bytes();
+        // A byte read from a character that is no hex digit: the refusal
+        // names where; a ":" read as a digit is a fault of form.
+        QTest::newRow("zz and qq") << QByteArray("5f:36:zz:qq") << k16Values << true << Bytes() << 6;
+        QTest::newRow("G, first byte") << QByteArray("gg:00") << k31Bytes << true << Bytes() << 0;
+        QTest::newRow("G upper case, last byte") << QByteArray("00:01:0G") << k31Bytes << true << Bytes() << 6;
+        QTest::newRow("letter O for a zero") << QByteArray("87:O1:1a") << k31Bytes << true << Bytes() << 3;
+        QTest::newRow("blank") << QByteArray(" 1:00") << k31Bytes << true << Bytes() << 0;
+        QTest::newRow("Latin-1 letter") << QByteArray("aa:\xe9" "b") << k31Bytes << true << Bytes() << 3;
+        QTest::newRow("in front of the first colon") << QByteArray("abxc:de") << k31Bytes << true << Bytes() << 2;
+        QTest::newRow("colons read as digits") << QByteArray("ab:::cd") << k31Bytes << true << Bytes() << -1;
+        QTest::newRow("last digit and the carriage return") << QByteArray("aa:bb:c") << k31Bytes << true
+                                                            << Bytes() << -1;
+        QTest::newRow("last digit and the zero") << QByteArray("aa:b") << kRs232 << true << Bytes() << -1;
+        QTest::newRow("RS232 z") << QByteArray("2z") << kRs232 << true << Bytes() << 0;
 
         // Texts whose parse would reach outside them.
-        QTest::newRow("first colon at 0") << QByteArray(":aa:bb") << k31Bytes << true << Bytes();
-        QTest::newRow("first colon at 1") << QByteArray("a:bb:cc") << k31Bytes << true << Bytes();
-        QTest::newRow("trailing colon") << QByteArray("aa:bb:") << k31Bytes << true << Bytes();
-        QTest::newRow("trailing colons") << QByteArray("ab:::") << k31Bytes << true << Bytes();
-        QTest::newRow("RS232 empty") << QByteArray() << kRs232 << true << Bytes();
-        QTest::newRow("RS232 one character") << QByteArray("2") << kRs232 << true << Bytes();
-        QTest::newRow("RS232 colon") << QByteArray(":") << kRs232 << true << Bytes();
+        QTest::newRow("first colon at 0") << QByteArray(":aa:bb") << k31Bytes << true << Bytes() << -1;
+        QTest::newRow("first colon at 1") << QByteArray("a:bb:cc") << k31Bytes << true << Bytes() << -1;
+        QTest::newRow("trailing colon") << QByteArray("aa:bb:") << k31Bytes << true << Bytes() << -1;
+        QTest::newRow("trailing colons") << QByteArray("ab:::") << k31Bytes << true << Bytes() << -1;
+        QTest::newRow("RS232 empty") << QByteArray() << kRs232 << true << Bytes() << -1;
+        QTest::newRow("RS232 one character") << QByteArray("2") << kRs232 << true << Bytes() << -1;
+        QTest::newRow("RS232 colon") << QByteArray(":") << kRs232 << true << Bytes() << -1;
 
         // A run of colons reads bytes from colons.
         QTest::newRow("16 bytes from colons") << QByteArray("ab" + QByteArray(17, ':') + "cd") << k16Values << true
-                                              << Bytes();
+                                              << Bytes() << -1;
         QTest::newRow("RS232 start-up text") << QByteArray("21:89:01:50:4d:50:4d:30:43:0a") << kRs232 << false
-                                             << Of({0x21, 0x89, 0x01, 0x50, 0x4D, 0x50, 0x4D, 0x30, 0x43, 0x0A});
-        QTest::newRow("RS232 single value") << QByteArray("21") << kRs232 << false << Of({0x21});
-        QTest::newRow("RS232 17 values") << ListText(Pattern(17), false) << kRs232 << true << Bytes();
+                                             << Of({0x21, 0x89, 0x01, 0x50, 0x4D, 0x50, 0x4D, 0x30, 0x43, 0x0A}) << -1;
+        QTest::newRow("RS232 single value") << QByteArray("21") << kRs232 << false << Of({0x21}) << -1;
+        QTest::newRow("RS232 17 values") << ListText(Pattern(17), false) << kRs232 << true << Bytes() << -1;
     }
     void senderText() {
         QFETCH(QByteArray, text);
         QFETCH(HexTextLimits, limits);
         QFETCH(bool, refused);
         QFETCH(Bytes, bytes);
-        const auto parsed = ParseSenderText(text, limits);
+        QFETCH(int, notHexAt);
+        qsizetype at = 99;
+        const auto parsed = ParseSenderText(text, limits, &at);
         QCOMPARE(!parsed, refused);
+        QCOMPARE(int(at), notHexAt);
         if (parsed)
             QCOMPARE(*parsed, bytes);
+    }
+
+    // A refusal quotes the pair as typed, on one line, never half a character.
+    void typedPair_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("letters") << QString("5f:36:zz:qq") << 6 << QString("zz");
+        QTest::newRow("not Latin-1") << QString("aa:\u20acb") << 3 << QString("\u20acb");
+        QTest::newRow("line break") << QString("aa:b\n") << 3 << QString("b\\x0a");
+        QTest::newRow("tab and C1 control") << QString("\t\u0085") << 0 << QString("\\x09\\x85");
+        QTest::newRow("quote and backslash") << QString("\"\\:00") << 0 << QString("\\\"\\\\");
+        const QString smile = QString::fromUtf8("\xf0\x9f\x98\x80");
+        QTest::newRow("first half of a pair") << "a" + smile << 0 << "a" + smile;
+        QTest::newRow("second half of a pair") << smile + "b:00" << 1 << smile + "b";
+        QTest::newRow("at the end") << QString("ab") << 1 << QString("b");
+    }
+    void typedPair() {
+        QFETCH(QString, text);
+        QFETCH(int, at);
+        QFETCH(QString, quoted);
+        QCOMPARE(TypedPair(text, at), quoted);
     }
 
     // The parse reads nothing past the end marker: the text lies at the very

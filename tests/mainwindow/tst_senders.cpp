@@ -97,6 +97,10 @@ const Message kCecRefused{"Error: min 2, max 16 values", 2000};
 const Message k31Refused{"Error: min 2, max 31 bytes", 2000};
 const Message k17Refused{"Error: min 2, max 17 bytes", 2000};
 
+Message NotHex(const QString& pair) {
+    return {QStringLiteral("Error: \"%1\" is not a hex byte").arg(pair), 2000};
+}
+
 const std::vector<HexRow>& HexRows() {
     static const std::vector<HexRow> rows = {
         {"CEC start-up text", "CECtext", "ef:36", "ButWriteCEC", nullptr, true, false,
@@ -168,16 +172,23 @@ const std::vector<HexRow>& HexRows() {
         {"RS232 failed", "txtRs232", "21", "pbJvcTest", nullptr, true, true, {{0x10, 0x02, 0xF0, 0x21, 0x00}},
          {{"Error Writing RS232", 4000}}, -1},
 
-        // A byte read from a character that is no hex digit: nothing goes out.
-        {"CEC zz and qq", "CECtext", "5f:36:zz:qq", "ButWriteCEC", nullptr, true, false, {}, {kCecRefused}, -1},
-        {"AVI G", "AVICustomText", "82:02:0d:0G", "ButWriteAVI", nullptr, true, false, {}, {k17Refused}, -1},
+        // A byte read from a character that is no hex digit: nothing goes out,
+        // and the message names the pair, whatever the sender's length rule.
+        {"CEC zz and qq", "CECtext", "5f:36:zz:qq", "ButWriteCEC", nullptr, true, false, {}, {NotHex("zz")}, -1},
+        {"CEC not Latin-1", "CECtext", "5f:\u20ac6", "ButWriteCEC", nullptr, true, false, {},
+         {NotHex("\u20ac6")}, -1},
+        {"AVI G", "AVICustomText", "82:02:0d:0G", "ButWriteAVI", nullptr, true, false, {}, {NotHex("0G")}, -1},
         {"HDR letter O for a zero", "HDRCustomText", "87:O1:1a", "ButWriteIF", nullptr, true, false, {},
-         {k31Refused}, -1},
+         {NotHex("O1")}, -1},
+        {"HDR line break", "HDRCustomText", "87:0\n:1a", "ButWriteIF", nullptr, true, false, {},
+         {NotHex("0\\x0a")}, -1},
+        {"VSI blank", "VSICustomText", "81: 1:05", "ButWriteVSI", nullptr, true, false, {}, {NotHex(" 1")}, -1},
+        {"DV block x", "txtDvBlock", "01:02:x3", nullptr, "setDvBlock", true, false, {}, {NotHex("x3")}, -1},
+        {"RS232 g", "txtRs232", "21:8g", "pbJvcTest", nullptr, true, false, {}, {NotHex("8g")}, -1},
+        {"RS232 quote", "txtRs232", "21:\"a", "pbJvcTest", nullptr, true, false, {}, {NotHex("\\\"a")}, -1},
+        // A last digit alone is a fault of form: the length messages stay.
         {"HDR last digit alone", "HDRCustomText", "87:01:1", "ButWriteIF", nullptr, true, false, {}, {k31Refused},
          -1},
-        {"VSI blank", "VSICustomText", "81: 1:05", "ButWriteVSI", nullptr, true, false, {}, {k31Refused}, -1},
-        {"DV block x", "txtDvBlock", "01:02:x3", nullptr, "setDvBlock", true, false, {}, {k31Refused}, -1},
-        {"RS232 g", "txtRs232", "21:8g", "pbJvcTest", nullptr, true, false, {}, {{"Error: max 16 values", 2000}}, -1},
         {"RS232 last digit alone", "txtRs232", "21:8", "pbJvcTest", nullptr, true, false, {},
          {{"Error: max 16 values", 2000}}, -1},
     };
