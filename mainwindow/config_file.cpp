@@ -225,23 +225,29 @@ LineReader::Result LineReader::next(QByteArray* line) {
                 return End;
             break;
         }
+        // The LF of a CR LF that the last read cut apart.
+        if (afterCr_) {
+            afterCr_ = false;
+            if (buffer_[at_] == '\n') {
+                ++at_;
+                continue;
+            }
+        }
         any = true;
-        const qsizetype newline = buffer_.indexOf('\n', at_);
-        const qsizetype stop = newline < 0 ? buffer_.size() : newline;
-        // Only what a line can hold is kept; one character more tells a line
-        // that ends in CR from one that is merely long.
-        const qsizetype room = kMaxLineLength + 1 - line->size();
+        const char* const begin = buffer_.constData() + at_;
+        const char* const last = buffer_.constData() + buffer_.size();
+        const char* const stop = std::find_if(begin, last, [](char c) { return c == '\n' || c == '\r'; });
+        // Only what a line can hold is kept.
+        const qsizetype room = kMaxLineLength - line->size();
         if (room > 0)
-            line->append(buffer_.constData() + at_, std::min(room, stop - at_));
-        if (newline >= 0) {
-            at_ = newline + 1;
+            line->append(begin, std::min<qsizetype>(room, stop - begin));
+        at_ += stop - begin;
+        if (stop != last) {
+            afterCr_ = *stop == '\r';
+            ++at_;
             break;
         }
-        at_ = stop;
     }
-    if (line->endsWith('\r') && line->size() <= kMaxLineLength + 1)
-        line->chop(1);
-    line->truncate(kMaxLineLength);
     return Line;
 }
 

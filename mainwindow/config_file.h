@@ -78,8 +78,9 @@ std::optional<KeyValue> SplitSettingsLine(const QByteArray& line);
 // A box's export is about 7 KB; a file far larger is not a configuration file.
 constexpr qint64 kMaxFileSize = 1024 * 1024;
 
-// Reads LF or CR LF lines. A line's characters past kMaxLineLength are
-// dropped with the rest of that line, never read as a line of their own.
+// Reads lines that end in LF, CR LF or a lone CR. A line's characters past
+// kMaxLineLength are dropped with the rest of that line, never read as a
+// line of their own.
 // Once more than `byteLimit` bytes have been read (a negative limit: none),
 // TooLarge, counted as they come, so that a source of no known size ends too.
 class LineReader {
@@ -99,6 +100,7 @@ private:
     bool failed_ = false;
     bool tooLarge_ = false;
     bool atEnd_ = false;
+    bool afterCr_ = false;
 };
 
 // A line that opens or closes the settings section.

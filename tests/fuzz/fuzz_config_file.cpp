@@ -6,6 +6,34 @@
 
 #include "mainwindow/config_file.h"
 
+namespace {
+
+// The lines as a plain split at LF, CR LF and a lone CR gives them, each cut
+// to what a line holds.
+QList<QByteArray> SplitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    QByteArray line;
+    bool open = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines << line.left(config::kMaxLineLength);
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines << line.left(config::kMaxLineLength);
+    return lines;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer buffer(&bytes);
@@ -13,11 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config::LineReader reader(buffer);
     QList<QByteArray> lines;
     QByteArray line;
-    while (reader.next(&line) == config::LineReader::Line) {
-        if (line.size() > config::kMaxLineLength || line.contains('\n'))
-            std::abort();
+    while (reader.next(&line) == config::LineReader::Line)
         lines << line;
-    }
+    if (lines != SplitLines(bytes))
+        std::abort();
     const auto [begin, end] = config::SettingsLineRange(lines);
     if (begin < 0 || begin > end || end > lines.size())
         std::abort();

@@ -311,7 +311,24 @@ void TestConfigFile::lineReader_data() {
         << QByteArray(255, '#') + "InputPort swap\nOled on\n" << QList<QByteArray>{QByteArray(255, '#'), "Oled on"};
     QTest::newRow("line longer than a read chunk")
         << QByteArray(10000, 'x') + "\nlast\n" << QList<QByteArray>{QByteArray(255, 'x'), "last"};
-    QTest::newRow("lone CR inside a line stays") << QByteArray("a\rb\n") << QList<QByteArray>{"a\rb"};
+    // A lone CR ends a line as LF and CR LF do, in any mix.
+    QTest::newRow("CR") << QByteArray("a b\rc d\r") << QList<QByteArray>{"a b", "c d"};
+    QTest::newRow("CR, no final line end") << QByteArray("a b\rc d") << QList<QByteArray>{"a b", "c d"};
+    QTest::newRow("CR, LF and CR LF mixed")
+        << QByteArray("a\rb\nc\r\nd\n\re") << QList<QByteArray>{"a", "b", "c", "d", "", "e"};
+    QTest::newRow("empty lines between CRs") << QByteArray("\r\r\n\rx\r") << QList<QByteArray>{"", "", "", "x"};
+    QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "", "b"};
+    QTest::newRow("256 characters, CR: the rest is dropped")
+        << QByteArray(255, 'a') + "Z\rb\r" << QList<QByteArray>{QByteArray(255, 'a'), "b"};
+    QTest::newRow("long CR line whose rest looks like a setting")
+        << QByteArray(300, '#') + "Oled on\rCec on\r" << QList<QByteArray>{QByteArray(255, '#'), "Cec on"};
+    // The first read ends between the CR and the LF of one line end.
+    const QByteArray head = QByteArray(4095 - 7, '\n') + "Oled on";
+    QList<QByteArray> split(4095 - 7, QByteArray());
+    split << "Oled on" << "Cec on";
+    QTest::newRow("CR LF across two reads") << head + "\r\nCec on\r\n" << split;
+    QTest::newRow("CR at the end of a read, then a line")
+        << head + "\rCec on" << split;
 }
 
 void TestConfigFile::lineReader() {

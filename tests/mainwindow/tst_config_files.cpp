@@ -186,18 +186,19 @@ void TestConfigFiles::goldenExport() {
 }
 
 void TestConfigFiles::roundTrip_data() {
-    QTest::addColumn<bool>("crlf");
+    QTest::addColumn<QByteArray>("lineEnd");  // of the copy imported
     QTest::addColumn<bool>("german");
-    QTest::newRow("LF") << false << false;
-    QTest::newRow("CR LF copy") << true << false;
-    QTest::newRow("German locale") << false << true;
+    QTest::newRow("LF") << QByteArray("\n") << false;
+    QTest::newRow("CR LF copy") << QByteArray("\r\n") << false;
+    QTest::newRow("CR copy") << QByteArray("\r") << false;
+    QTest::newRow("German locale") << QByteArray("\n") << true;
 }
 
 // Box state S, start-up, export F1; change the box (through a file of other
 // values) and start again; import F1: the box holds S again in every field
 // the file carries, and a second export equals F1 but for its time stamp.
 void TestConfigFiles::roundTrip() {
-    QFETCH(bool, crlf);
+    QFETCH(QByteArray, lineEnd);
     QFETCH(bool, german);
     const QLocale locale;
     if (german)
@@ -257,7 +258,7 @@ void TestConfigFiles::roundTrip() {
     f.window = std::make_unique<RecordingWindow>();
     QCOMPARE(DeviceReady, uint8_t(1));
 
-    importFile(f, crlf ? QByteArray(f1).replace("\n", "\r\n") : f1, "f1-copy.txt");
+    importFile(f, QByteArray(f1).replace("\n", lineEnd), "f1-copy.txt");
     const boxsim::BoxState restored = f.box().state();
     for (size_t byte = 0; byte < restored.block.size(); ++byte)
         QVERIFY2(restored.block[byte] == s.block[byte], qPrintable(QString::number(byte)));
@@ -908,13 +909,6 @@ void TestConfigFiles::importTooLarge() {
 // so, and cost no pause.
 void TestConfigFiles::importNothingToApply_data() {
     QTest::addColumn<QByteArray>("text");
-    QByteArray crOnly;
-    {
-        WindowOnBox f(1);
-        crOnly = exportFile(f, "cr-only.txt");
-        crOnly.replace('\n', '\r');
-    }
-    QTest::newRow("an export with CR line ends") << crOnly;
     QTest::newRow("no settings key") << QByteArray("NoSuchKey on\nDolbyVision on\n" + QByteArray(64, '#') + "\n");
     QTest::newRow("settings keys outside the section")
         << QByteArray("Oled on\n#SETTINGS START\nunknown words\n#SETTINGS END\nCec on\n");
@@ -1075,6 +1069,26 @@ void TestConfigFiles::importLines_data() {
         << kImportDone;
     QTest::newRow("the rest of a long line is no line")
         << M{} << "# " + QByteArray(253, '#') + "Oled on\n" << B{} << M{{31, 0}} << nothing;
+
+    // A lone CR ends a line as LF and CR LF do: every line acts once, in order.
+    const B three = {W(50, 1), W(51, 1), W(58, 1)};
+    const M threeOn = {{30, 1}, {31, 1}, {38, 1}};
+    QTest::newRow("CR line ends") << M{} << QByteArray("LogoLed on\rOled on\rHtpcMode on\r") << three << threeOn
+                                  << kImportDone;
+    QTest::newRow("CR, LF and CR LF mixed")
+        << M{} << QByteArray("LogoLed on\rOled on\nHtpcMode on\r\nAutoSw on") << B{three[0], three[1], three[2], W(26, 1)}
+        << M{{30, 1}, {31, 1}, {38, 1}, {8, 1}} << kImportDone;
+    QTest::newRow("empty lines between CRs")
+        << M{} << QByteArray("\rLogoLed on\r\r\n\rOled on\n\rHtpcMode on") << three << threeOn << kImportDone;
+    QTest::newRow("CR: a 256-character line is one line")
+        << M{} << "AutoSw on " + QByteArray(245, 'x') + "\rOled on" << B{W(26, 1), W(51, 1)} << M{{8, 1}, {31, 1}}
+        << kImportDone;
+    QTest::newRow("CR: the rest of a long line is no line")
+        << M{} << "# " + QByteArray(253, '#') + "Oled on\rCec on\r" << B{W(56, 1)} << M{{31, 0}, {36, 1}}
+        << kImportDone;
+    QTest::newRow("CR: only inside the settings section")
+        << M{} << QByteArray("Oled on\r#SETTINGS START\rLogoLed on\r#SETTINGS END\rCec on\r") << B{W(50, 1)}
+        << M{{30, 1}, {31, 0}, {36, 0}} << kImportDone;
 }
 
 void TestConfigFiles::importLines() {
