@@ -1,7 +1,5 @@
 #include "scenario.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +11,7 @@
 #include "box.h"
 #include "platform/hex_digit.h"
 #include "platform/quoted_text.h"
+#include "platform/regular_file.h"
 
 namespace boxsim {
 
@@ -335,16 +334,12 @@ bool ApplyScenario(const std::string& text, Box* box, std::string* error) {
 }
 
 bool LoadScenarioFile(const std::string& path, Box* box, std::string* error) {
-    // Without O_NONBLOCK the open of a FIFO would wait for a writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int why = 0;
+    const int fd = platform::OpenRegularFileForReading(path.c_str(), &why);
     if (fd < 0) {
-        *error = std::string("cannot read it: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *error = "not a regular file";
-        close(fd);
+        *error = why == platform::kNotRegularFile || why == EISDIR
+                     ? "not a regular file"
+                     : std::string("cannot read it: ") + std::strerror(why);
         return false;
     }
     // Read to a limit all the same: the file may grow while it is read.

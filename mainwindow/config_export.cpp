@@ -2,7 +2,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -68,7 +67,7 @@ QByteArray SinkField(const PageReply& reply) { return Field(reply, 10, 50); }
 
 class Lines {
 public:
-    explicit Lines(QSaveFile& file) : file_(file) {}
+    explicit Lines(files::WholeSave& file) : file_(file) {}
 
     void line(const QByteArray& text) {
         file_.write(text);
@@ -82,7 +81,7 @@ public:
     }
 
 private:
-    QSaveFile& file_;
+    files::WholeSave& file_;
 };
 
 template <typename T>
@@ -249,11 +248,14 @@ bool MainWindow::ExportConfigFile() {
     }
     const QString name = WindowPrompt().saveFileName(this, tr("Save file"), QString(),
                                                      tr("Text Files (*.txt);;All files (*.*)"), QStringLiteral("txt"));
-    QSaveFile file(name);
-    if (name.isEmpty() || !files::OpenWholeSave(file, nullptr)) {
-        showStatusMessage(tr("Cannot save file"), 4000);
+    files::WholeSave file(name);
+    QString why;
+    const auto cannotSave = [&] {
+        showStatusMessage(why.isEmpty() ? tr("Cannot save file") : tr("Cannot save file: %1").arg(why), 4000);
         return false;
-    }
+    };
+    if (name.isEmpty() || !file.open(&why))
+        return cannotSave();
     StopPollTimer();
     const QScopedValueRollback<bool> serve(pausesServeWindow, true);
 
@@ -300,8 +302,11 @@ bool MainWindow::ExportConfigFile() {
     out.line(kRule);
 
     // Written whole or not at all: a failed write keeps an earlier file.
-    const bool saved = files::CommitWholeSave(file, nullptr);
-    showStatusMessage(saved ? tr("File saved") : tr("Cannot save file"), saved ? 2000 : 4000);
+    const bool saved = file.commit(&why);
+    if (saved)
+        showStatusMessage(tr("File saved"), 2000);
+    else
+        cannotSave();
     StartPollTimer(kPollIntervalMs);
     return saved;
 }

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -72,17 +71,17 @@ bool MainWindow::SaveEdidFile() {
                                                      tr("Binary file (*.bin)"), QStringLiteral("bin"));
     if (name.isEmpty())
         return false;
-    QSaveFile file(name);
+    files::WholeSave file(name);
     QString why;
     const auto cannotWrite = [&] {
         WarnEdid(tr("Cannot write file %1:\n%2.").arg(name, why));
         return false;
     };
-    if (!files::OpenWholeSave(file, &why))
+    if (!file.open(&why))
         return cannotWrite();
     showStatusMessage(tr("Saving file..."), kMessageMs);
     file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
-    if (!files::CommitWholeSave(file, &why))
+    if (!file.commit(&why))
         return cannotWrite();
     showStatusMessage(tr("File saved"), kMessageMs);
     return true;

@@ -4,6 +4,7 @@
 #include "boxsim/box.h"
 #include "boxsim/scenario.h"
 #include "hex.h"
+#include "support/watched_terminal.h"
 
 using namespace boxtest;
 
@@ -232,6 +233,8 @@ void TestScenario::refusesBadFiles_data() {
     QTest::newRow("missing") << "none.scn" << "cannot read it: No such file or directory";
     QTest::newRow("folder") << "." << "not a regular file";
     QTest::newRow("device") << "/dev/zero" << "not a regular file";
+    // Not even opened: a serial adapter would be reset.
+    QTest::newRow("terminal") << "<terminal>" << "not a regular file";
     QTest::newRow("one byte too many") << "big.scn" << "larger than 4 MiB, not a scenario";
 }
 
@@ -243,12 +246,18 @@ void TestScenario::refusesBadFiles() {
     QVERIFY(big.open(QIODevice::WriteOnly));
     big.write(QByteArray(int(boxsim::kMaxScenarioBytes), '#') + "\n");
     big.close();
+    WatchedTerminal terminal;
+    if (path == "<terminal>") {
+        QVERIFY(terminal.valid());
+        path = QString::fromStdString(terminal.path());
+    }
     ScenarioBox b;
     const uint8_t before = b.box.state().block[0];
     std::string why;
     QVERIFY(!boxsim::LoadScenarioFile(QDir(dir.path()).filePath(path).toStdString(), &b.box, &why));
     QCOMPARE(QString::fromStdString(why), error);
     QCOMPARE(b.box.state().block[0], before);
+    QVERIFY(!terminal.opened());
 }
 
 QTEST_GUILESS_MAIN(TestScenario)

@@ -17,11 +17,14 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
 #include "config_clock.h"
 #include "file_size_limit.h"
+#include "refusing_folder.h"
+#include "support/watched_terminal.h"
 #include "devicelink/usb_transport.h"
 #include "pcb_revision.h"
 #include "poll_timer.h"
@@ -149,7 +152,8 @@ private slots:
     void exportTakesTheNameAsGiven();
     void exportWithoutBox();
     void exportNeedsTheBoxsSettings();
-    void exportOnAFullDiskKeepsTheEarlierFile();
+    void exportRefusedByTheDisk_data();
+    void exportRefusedByTheDisk();
     void importUnopenable_data();
     void importUnopenable();
     void importReadError();
@@ -284,26 +288,37 @@ void TestConfigFiles::roundTrip() {
     QLocale::setDefault(locale);
 }
 
+// Stands for a pseudo-terminal's path in a table of names.
+const char kTerminal[] = "<terminal>";
+
 void TestConfigFiles::exportCancelledOrUnopenable_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("cancelled") << QString();
-    QTest::newRow("no such folder") << path("missing/export.txt");
-    QTest::newRow("a folder") << path("folder.txt");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cancelled") << QString() << QStringLiteral("Cannot save file");
+    QTest::newRow("no such folder") << path("missing/export.txt") << QStringLiteral("Cannot save file: No such file or directory");
+    QTest::newRow("a folder") << path("folder.txt") << QStringLiteral("Cannot save file: Is a directory");
     // A save would rename a plain file over it.
-    QTest::newRow("a FIFO") << path("fifo.txt");
+    QTest::newRow("a FIFO") << path("fifo.txt") << QStringLiteral("Cannot save file: Not a regular file");
+    QTest::newRow("a terminal") << QString(kTerminal) << QStringLiteral("Cannot save file: Not a regular file");
 }
 
 void TestConfigFiles::exportCancelledOrUnopenable() {
     QFETCH(QString, name);
+    QFETCH(QString, message);
     QDir(dir.path()).mkdir("folder.txt");
     if (!QFile::exists(path("fifo.txt")))
         QCOMPARE(mkfifo(QFile::encodeName(path("fifo.txt")).constData(), 0600), 0);
+    WatchedTerminal terminal;
+    if (name == kTerminal) {
+        QVERIFY(terminal.valid());
+        name = QString::fromStdString(terminal.path());
+    }
     WindowOnBox f(1);
     QCOMPARE(PollTimerRunning, 1);
     const int timer = PollTimerId;
     f.prompt.expectFileName(name);
     QMetaObject::invokeMethod(f.window.get(), "SaveParvelinEpStateToFile");
-    QCOMPARE(f.window->messages, (QList<Message>{{"Cannot save file", 4000}}));
+    QCOMPARE(f.window->messages, (QList<Message>{{message, 4000}}));
     QVERIFY(f.requests().empty());
     QCOMPARE(PollTimerRunning, 1);
     QCOMPARE(PollTimerId, timer);
@@ -314,6 +329,7 @@ void TestConfigFiles::exportCancelledOrUnopenable() {
     QCOMPARE(f.prompt.dialogs[0].filter, QString("Text Files (*.txt);;All files (*.*)"));
     QCOMPARE(f.prompt.dialogs[0].defaultSuffix, QString("txt"));
     QCOMPARE(QFileInfo(path("fifo.txt")).isFile(), false);
+    QVERIFY(!terminal.opened());
 }
 
 // The sixteen page reads in their order, then the header and status lines.
@@ -806,26 +822,42 @@ void TestConfigFiles::exportNeedsTheBoxsSettings() {
     QCOMPARE(f.window->messages.last(), Message("File saved", 2000));
 }
 
-// A disk that fills up during the write: the earlier file stays byte for
-// byte, and no half file or temporary file is left.
-void TestConfigFiles::exportOnAFullDiskKeepsTheEarlierFile() {
+// A disk that fills up during the write, or a network folder that takes the
+// writes and refuses the data only at sync or close: the earlier file stays
+// byte for byte, and no half file or temporary file is left.
+void TestConfigFiles::exportRefusedByTheDisk_data() {
+    QTest::addColumn<int>("refusal");  // a RefusingFolder step, or -1: a full disk
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << -1 << QStringLiteral("File too large");
+    QTest::newRow("refused at sync") << int(RefusingFolder::AtSync) << QStringLiteral("Disk quota exceeded");
+    QTest::newRow("refused at close") << int(RefusingFolder::AtClose) << QStringLiteral("Disk quota exceeded");
+}
+
+void TestConfigFiles::exportRefusedByTheDisk() {
+    QFETCH(int, refusal);
+    QFETCH(QString, reason);
     WindowOnBox f(1);
-    QTemporaryDir full;
-    const QString name = full.filePath("earlier.txt");
+    QTemporaryDir disk;
+    const QString name = disk.filePath("earlier.txt");
     QFile earlier(name);
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write(QByteArray(5000, 'e'));
     earlier.close();
     f.prompt.expectFileName(name);
     {
-        const FileSizeLimit disk(4096);
+        std::optional<FileSizeLimit> full;
+        std::optional<RefusingFolder> folder;
+        if (refusal < 0)
+            full.emplace(4096);
+        else
+            folder.emplace(RefusingFolder::Step(refusal));
         QMetaObject::invokeMethod(f.window.get(), "SaveParvelinEpStateToFile");
     }
-    QCOMPARE(f.window->messages.last(), Message("Cannot save file", 4000));
+    QCOMPARE(f.window->messages.last(), Message("Cannot save file: " + reason, 4000));
     QVERIFY(!f.window->messages.contains(Message("File saved", 2000)));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray(5000, 'e'));
-    QCOMPARE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"earlier.txt"});
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"earlier.txt"});
     QCOMPARE(PollTimerRunning, 1);
 }
 
@@ -837,12 +869,19 @@ void TestConfigFiles::importUnopenable_data() {
     // Neither may hold the window: one blocks at open, the other never ends.
     QTest::newRow("a FIFO") << path("import-fifo.txt");
     QTest::newRow("a device") << QStringLiteral("/dev/zero");
+    // Not even opened: a serial adapter would be reset.
+    QTest::newRow("a terminal") << QString(kTerminal);
 }
 
 void TestConfigFiles::importUnopenable() {
     QFETCH(QString, name);
     if (!QFile::exists(path("import-fifo.txt")))
         QCOMPARE(mkfifo(QFile::encodeName(path("import-fifo.txt")).constData(), 0600), 0);
+    WatchedTerminal terminal;
+    if (name == kTerminal) {
+        QVERIFY(terminal.valid());
+        name = QString::fromStdString(terminal.path());
+    }
     WindowOnBox f(1);
     const int timer = PollTimerId;
     const uint64_t slept = f.clock.slept();
@@ -855,6 +894,7 @@ void TestConfigFiles::importUnopenable() {
     QCOMPARE(f.prompt.dialogs[0].caption, QString("Open file"));
     QCOMPARE(f.prompt.dialogs[0].filter, QString("Text Files (*.txt);;All files (*.*)"));
     QCOMPARE(f.clock.slept(), slept);
+    QVERIFY(!terminal.opened());
 }
 
 // A file whose reading fails half way is not applied.

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "refusing_folder.h"
+#include "support/watched_terminal.h"
 #include "mainwindow/edid_text_buffer.h"
 #include "window_on_box.h"
 
@@ -391,9 +393,19 @@ private slots:
                      QStringLiteral("Cannot read file %1:\nNot a regular file.").arg(special));
         }
 
+        // A serial adapter picked by mistake is refused without being opened.
+        WatchedTerminal terminal;
+        QVERIFY(terminal.valid());
+        const QString tty = QString::fromStdString(terminal.path());
+        f->prompt.expectFileName(tty);
+        f->prompt.expectMessage(QMessageBox::Ok);
+        QVERIFY(!f->window->LoadEdidFile());
+        QCOMPARE(f->prompt.shown.back().text, QStringLiteral("Cannot read file %1:\nNot a regular file.").arg(tty));
+        QVERIFY(!terminal.opened());
+
         f->prompt.expectFileName(QString());  // cancelled
         QVERIFY(!f->window->LoadEdidFile());
-        QCOMPARE(f->prompt.shown.size(), size_t(4));
+        QCOMPARE(f->prompt.shown.size(), size_t(5));
         QCOMPARE(view()->toPlainText(), QStringLiteral("kept"));
         QVERIFY(f->window->messages.isEmpty());
     }
@@ -469,6 +481,65 @@ private slots:
         f->prompt.expectFileName(QString());
         QVERIFY(!f->window->SaveEdidFile());
         QCOMPARE(f->prompt.shown.size(), size_t(4));
+    }
+
+    // A network folder that takes the writes and refuses the data at sync or
+    // close: the earlier file stays byte for byte, no temporary file is left.
+    void saveRefusedAtSyncOrClose_data() {
+        QTest::addColumn<int>("step");
+        QTest::newRow("at sync") << int(RefusingFolder::AtSync);
+        QTest::newRow("at close") << int(RefusingFolder::AtClose);
+    }
+    void saveRefusedAtSyncOrClose() {
+        QFETCH(int, step);
+        view()->setPlainText(Hex(ValidImage(0x21)));
+        QTemporaryDir share;
+        const QString earlier = share.filePath("earlier.bin");
+        const QByteArray kept = QByteArray(reinterpret_cast<const char*>(ValidImage(0x42).data()), 256);
+        writeFile(earlier, kept);
+        f->prompt.expectFileName(earlier);
+        f->prompt.expectMessage(QMessageBox::Ok);
+        {
+            const RefusingFolder folder{RefusingFolder::Step(step)};
+            QVERIFY(!f->window->SaveEdidFile());
+        }
+        QCOMPARE(f->prompt.shown.back().text,
+                 QStringLiteral("Cannot write file %1:\nDisk quota exceeded.").arg(earlier));
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kept);
+        QCOMPARE(QDir(share.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"earlier.bin"});
+        QVERIFY(!f->window->messages.contains(Message{"File saved", 2000}));
+    }
+
+    // A save replaces the file a link leads to, the link kept, and keeps the
+    // permissions of the file it replaces; a new file gets the usual ones.
+    void saveKeepsLinksAndPermissions() {
+        view()->setPlainText(Hex(ValidImage(0x33)));
+        const QByteArray image = QByteArray(reinterpret_cast<const char*>(ValidImage(0x33).data()), 256);
+        const QString target = path("private.bin");
+        writeFile(target, "old");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const QString link = path("link.bin");
+        QVERIFY(QFile::link(target, link));
+        f->prompt.expectFileName(link);
+        QVERIFY(f->window->SaveEdidFile());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), image);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), 0640);
+
+        const mode_t mask = ::umask(022);
+        const QString fresh = path("fresh.bin");
+        f->prompt.expectFileName(fresh);
+        QVERIFY(f->window->SaveEdidFile());
+        ::umask(mask);
+        QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), 0644);
     }
 
     void repairChecksums() {
