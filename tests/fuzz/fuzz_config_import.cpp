@@ -126,7 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     QMetaObject::invokeMethod(setup->window.get(), "LoadParvelinEpStateFromFile");
-    QCoreApplication::processEvents();
 
     // "Import done" when a settings line acted, which it says first; else a
     // file that holds none says so, and sends nothing.
@@ -152,5 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (entry.reply.empty())
             Fail("the box refused a request:", QString::fromStdString(boxsim::FormatLogLine(entry) + " " + entry.note));
     }
+    // Only after the checks: the window's own 2 s poll, due by now on a slow
+    // run, would add its requests to the import's.
+    QCoreApplication::processEvents();
     return 0;
 }
