@@ -295,7 +295,8 @@ void TestConfigFiles::exportCancelledOrUnopenable_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     QTest::newRow("cancelled") << QString() << QStringLiteral("Cannot save file");
-    QTest::newRow("no such folder") << path("missing/export.txt") << QStringLiteral("Cannot save file: No such file or directory");
+    QTest::newRow("no such folder") << path("missing/export.txt")
+                                    << QStringLiteral("Cannot save file: No such file or directory");
     QTest::newRow("a folder") << path("folder.txt") << QStringLiteral("Cannot save file: Is a directory");
     // A save would rename a plain file over it.
     QTest::newRow("a FIFO") << path("fifo.txt") << QStringLiteral("Cannot save file: Not a regular file");
@@ -1116,8 +1117,8 @@ void TestConfigFiles::importLines_data() {
     QTest::newRow("CR line ends") << M{} << QByteArray("LogoLed on\rOled on\rHtpcMode on\r") << three << threeOn
                                   << kImportDone;
     QTest::newRow("CR, LF and CR LF mixed")
-        << M{} << QByteArray("LogoLed on\rOled on\nHtpcMode on\r\nAutoSw on") << B{three[0], three[1], three[2], W(26, 1)}
-        << M{{30, 1}, {31, 1}, {38, 1}, {8, 1}} << kImportDone;
+        << M{} << QByteArray("LogoLed on\rOled on\nHtpcMode on\r\nAutoSw on")
+        << B{three[0], three[1], three[2], W(26, 1)} << M{{30, 1}, {31, 1}, {38, 1}, {8, 1}} << kImportDone;
     QTest::newRow("empty lines between CRs")
         << M{} << QByteArray("\rLogoLed on\r\r\n\rOled on\n\rHtpcMode on") << three << threeOn << kImportDone;
     QTest::newRow("CR: a 256-character line is one line")
