@@ -1,7 +1,6 @@
 #include "hex_byte_list.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "platform/hex_digit.h"
@@ -15,12 +14,11 @@ void CopyInputText(char* destination, const char* source)
 
 bool ParseHexPair(const char* text, uint8_t* out)
 {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text, text + 2, value, 16);
-    // Unsigned: no sign is taken, so only two hex digits get this far.
-    if (error != std::errc() || end != text + 2)
+    const int high = platform::HexDigitValue(text[0]);
+    const int low = platform::HexDigitValue(text[1]);
+    if (high < 0 || low < 0)
         return false;
-    *out = static_cast<uint8_t>(value);
+    *out = static_cast<uint8_t>(high * 16 + low);
     return true;
 }
 

@@ -234,7 +234,7 @@ void TestScenario::refusesBadFiles_data() {
     QTest::newRow("folder") << "." << "not a regular file";
     QTest::newRow("device") << "/dev/zero" << "not a regular file";
     // Not even opened: a serial adapter would be reset.
-    QTest::newRow("terminal") << "<terminal>" << "not a regular file";
+    QTest::newRow("terminal") << WatchedTerminal::kPlaceholder << "not a regular file";
     QTest::newRow("one byte too many") << "big.scn" << "larger than 4 MiB, not a scenario";
 }
 
@@ -247,10 +247,8 @@ void TestScenario::refusesBadFiles() {
     big.write(QByteArray(int(boxsim::kMaxScenarioBytes), '#') + "\n");
     big.close();
     WatchedTerminal terminal;
-    if (path == "<terminal>") {
-        QVERIFY(terminal.valid());
-        path = QString::fromStdString(terminal.path());
-    }
+    QVERIFY(terminal.valid());
+    path = terminal.in(path);
     ScenarioBox b;
     const uint8_t before = b.box.state().block[0];
     std::string why;

@@ -288,9 +288,6 @@ void TestConfigFiles::roundTrip() {
     QLocale::setDefault(locale);
 }
 
-// Stands for a pseudo-terminal's path in a table of names.
-const char kTerminal[] = "<terminal>";
-
 void TestConfigFiles::exportCancelledOrUnopenable_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
@@ -300,7 +297,7 @@ void TestConfigFiles::exportCancelledOrUnopenable_data() {
     QTest::newRow("a folder") << path("folder.txt") << QStringLiteral("Cannot save file: Is a directory");
     // A save would rename a plain file over it.
     QTest::newRow("a FIFO") << path("fifo.txt") << QStringLiteral("Cannot save file: Not a regular file");
-    QTest::newRow("a terminal") << QString(kTerminal) << QStringLiteral("Cannot save file: Not a regular file");
+    QTest::newRow("a terminal") << QString(WatchedTerminal::kPlaceholder) << QStringLiteral("Cannot save file: Not a regular file");
 }
 
 void TestConfigFiles::exportCancelledOrUnopenable() {
@@ -310,10 +307,8 @@ void TestConfigFiles::exportCancelledOrUnopenable() {
     if (!QFile::exists(path("fifo.txt")))
         QCOMPARE(mkfifo(QFile::encodeName(path("fifo.txt")).constData(), 0600), 0);
     WatchedTerminal terminal;
-    if (name == kTerminal) {
-        QVERIFY(terminal.valid());
-        name = QString::fromStdString(terminal.path());
-    }
+    QVERIFY(terminal.valid());
+    name = terminal.in(name);
     WindowOnBox f(1);
     QCOMPARE(PollTimerRunning, 1);
     const int timer = PollTimerId;
@@ -871,7 +866,7 @@ void TestConfigFiles::importUnopenable_data() {
     QTest::newRow("a FIFO") << path("import-fifo.txt");
     QTest::newRow("a device") << QStringLiteral("/dev/zero");
     // Not even opened: a serial adapter would be reset.
-    QTest::newRow("a terminal") << QString(kTerminal);
+    QTest::newRow("a terminal") << QString(WatchedTerminal::kPlaceholder);
 }
 
 void TestConfigFiles::importUnopenable() {
@@ -879,10 +874,8 @@ void TestConfigFiles::importUnopenable() {
     if (!QFile::exists(path("import-fifo.txt")))
         QCOMPARE(mkfifo(QFile::encodeName(path("import-fifo.txt")).constData(), 0600), 0);
     WatchedTerminal terminal;
-    if (name == kTerminal) {
-        QVERIFY(terminal.valid());
-        name = QString::fromStdString(terminal.path());
-    }
+    QVERIFY(terminal.valid());
+    name = terminal.in(name);
     WindowOnBox f(1);
     const int timer = PollTimerId;
     const uint64_t slept = f.clock.slept();

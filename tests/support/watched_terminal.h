@@ -7,6 +7,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QString>
+
 #include <string>
 
 class WatchedTerminal {
@@ -34,6 +36,13 @@ public:
 
     bool valid() const { return watch_ >= 0 && !path_.empty(); }
     const std::string& path() const { return path_; }
+
+    // A table of paths names the terminal by this placeholder.
+    static constexpr const char* kPlaceholder = "<terminal>";
+    // `path`, or the terminal's own in place of the placeholder.
+    QString in(const QString& path) const {
+        return path == QLatin1String(kPlaceholder) ? QString::fromStdString(path_) : path;
+    }
 
     // Whether it was opened since it was made or last asked.
     bool opened() {
